@@ -16,8 +16,8 @@ class SceneObject;
 class Transform;
 class FieldReader;
 class World;
-struct Collision;   // defined by the physics layer
-class Collider;     // defined by the physics layer
+struct Collision;  // defined by the physics layer
+class Collider;    // defined by the physics layer
 
 class Component {
  public:
@@ -35,7 +35,9 @@ class Component {
   bool isActiveAndEnabled() const;
 
   template <class T = Component>
-  Ref<T> ref() { return Ref<T>(static_cast<T*>(this), token_); }
+  Ref<T> ref() {
+    return Ref<T>(static_cast<T*>(this), token_);
+  }
   Ref<Component> selfRef() { return {this, token_}; }
 
   // Designer fields, read by name from scene and template JSON. A field absent
@@ -54,9 +56,9 @@ class Component {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void physicsStep() {}   // every fixed step, before the simulation
-  virtual void update() {}        // every frame
-  virtual void lateUpdate() {}    // after tweens and animators
+  virtual void physicsStep() {}  // every fixed step, before the simulation
+  virtual void update() {}       // every frame
+  virtual void lateUpdate() {}   // after tweens and animators
   virtual void onDisable() {}
   virtual void onDestroy() {}
 

@@ -11,8 +11,8 @@ class DataError : public std::runtime_error {
  public:
   explicit DataError(const std::string& line) : std::runtime_error(line) {}
   // "file: object path: field: what is wrong", leaving out empty parts.
-  static DataError at(const std::string& file, const std::string& objectPath,
-                      const std::string& field, const std::string& what);
+  static DataError at(const std::string& file, const std::string& objectPath, const std::string& field,
+                      const std::string& what);
 };
 
 }  // namespace sl

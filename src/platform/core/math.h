@@ -53,8 +53,8 @@ float deltaAngle(float from, float to);
 float wrapAngle(float degrees);
 
 float clamp01(float v);
-float lerp(float a, float b, float t);          // t clamped to [0, 1]
-float inverseLerp(float a, float b, float v);   // clamped to [0, 1]
+float lerp(float a, float b, float t);         // t clamped to [0, 1]
+float inverseLerp(float a, float b, float v);  // clamped to [0, 1]
 float moveTowards(float current, float target, float maxDelta);
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 Quat slerp(const Quat& a, const Quat& b, float t);  // t clamped to [0, 1]

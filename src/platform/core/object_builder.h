@@ -29,13 +29,16 @@ class ObjectBuilder {
   std::vector<SceneObject*> build(std::shared_ptr<const Json> doc, const Json& objects, Transform* parent);
   // Builds one object tree.
   SceneObject* buildOne(std::shared_ptr<const Json> doc, const Json& object, Transform* parent);
+  // Builds a fresh copy of an object from the data it was built from.
+  SceneObject* buildCopy(const SceneObject& original, Transform* parent);
 
   // Layer names to numbers, from assets/settings/layers.json (or a number).
   static int layerFromJson(const Json& j, const std::string& file, const std::string& objPath);
 
  private:
   SceneObject* buildObject(const Json& j, Transform* parent, const std::string& parentPath);
-  void finish(const std::vector<SceneObject*>& tops);
+  void addComponents(SceneObject* o, const Json& list);
+  void resolveAll();
   SceneObject* resolvePath(const std::string& path) const;
 
   World& world_;
@@ -43,6 +46,12 @@ class ObjectBuilder {
   std::shared_ptr<const Json> doc_;
   std::vector<SceneObject*> tops_;
   std::vector<std::function<void()>> resolvers_;
+  std::shared_ptr<const std::string> fileShared_;
+  // When copying: paths under the original's path resolve into the copy; other
+  // paths resolve among the original's file-mates.
+  std::string copyPrefix_;
+  SceneObject* copyRoot_ = nullptr;
+  const SceneObject* originalTop_ = nullptr;
 };
 
 // Layer table: 32 named layers (assets/settings/layers.json, shared with physics).

@@ -16,9 +16,9 @@ class Random {
   uint64_t seed() const { return seed_; }
 
   uint32_t next();
-  float value();                          // [0, 1)
+  float value();  // [0, 1)
   float range(float minIncl, float maxIncl);
-  int range(int minIncl, int maxExcl);    // maxExcl <= minIncl returns minIncl
+  int range(int minIncl, int maxExcl);  // maxExcl <= minIncl returns minIncl
   bool chance(float p) { return value() < p; }
   Vec3 insideUnitSphere();
   Vec2 insideUnitCircle();

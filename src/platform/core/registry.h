@@ -21,7 +21,8 @@ class ComponentRegistry {
 
   template <class T>
   void add(const std::string& typeName) {
-    add(typeName, [] { return std::make_unique<T>(); }, typeid(T));
+    add(
+        typeName, [] { return std::make_unique<T>(); }, typeid(T));
   }
   void add(const std::string& typeName, Factory f, std::type_index type);
   bool has(const std::string& typeName) const { return factories_.count(typeName) != 0; }

@@ -13,12 +13,12 @@
 namespace sl {
 
 enum class WaitKind : uint8_t {
-  None,            // runs on at once (not suspended)
-  ScaledTime,      // until the scaled clock reaches `until`
-  UnscaledTime,    // until the unscaled clock reaches `until`
-  NextFrame,       // the routine phase of a later frame
-  NextPhysicsStep, // after the physics-step calls of the next fixed step
-  Condition,       // the routine phase of the first frame the predicate holds
+  None,             // runs on at once (not suspended)
+  ScaledTime,       // until the scaled clock reaches `until`
+  UnscaledTime,     // until the unscaled clock reaches `until`
+  NextFrame,        // the routine phase of a later frame
+  NextPhysicsStep,  // after the physics-step calls of the next fixed step
+  Condition,        // the routine phase of the first frame the predicate holds
 };
 
 class Routine {
@@ -43,7 +43,11 @@ class Routine {
   Routine& operator=(Routine&& o) noexcept;
   Routine(const Routine&) = delete;
   ~Routine();
-  Handle release() { Handle h = h_; h_ = {}; return h; }
+  Handle release() {
+    Handle h = h_;
+    h_ = {};
+    return h;
+  }
 
  private:
   Handle h_;

@@ -4,6 +4,7 @@
 // (the loading screen's "tap to start"), and swaps scenes at the end of a frame.
 #pragma once
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ class World;
 
 class SceneLoad {
  public:
-  float progress() const { return progress_; }     // 0..1
+  float progress() const { return progress_; }  // 0..1
   bool isDone() const { return done_; }
   bool allowActivation = true;
   const std::string& sceneName() const { return name_; }

@@ -38,7 +38,7 @@ class SceneObject {
   void setTag(std::string t) { tag_ = std::move(t); }
   bool compareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void setLayer(int layer);                 // 0..31
+  void setLayer(int layer);  // 0..31
   void setLayerRecursively(int layer);
 
   // Active flags: the object's own, and in its hierarchy (itself and every
@@ -95,6 +95,7 @@ class SceneObject {
     std::shared_ptr<const nlohmann::json> doc;
     const nlohmann::json* node = nullptr;
     std::shared_ptr<const std::string> file;
+    std::string pathInFile;  // "Top/Child" from the top of its file
   };
   const Source& source() const { return source_; }
   void setSource(Source s) { source_ = std::move(s); }
@@ -103,6 +104,7 @@ class SceneObject {
   friend class World;
   friend class Component;
   friend class Transform;
+  friend class ObjectBuilder;
   Component* attach(std::unique_ptr<Component> c);
   void refreshActiveInHierarchy(bool parentActive);
 
@@ -147,8 +149,7 @@ template <class T>
 void SceneObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   getComponents<T>(out);
-  for (Transform* c : transform_.children())
-    c->object().getComponentsInChildren<T>(out, includeInactive);
+  for (Transform* c : transform_.children()) c->object().getComponentsInChildren<T>(out, includeInactive);
 }
 
 }  // namespace sl

@@ -8,13 +8,14 @@ struct Clock {
   static constexpr float kFixedStep = 0.02f;  // seconds: the physics runs at 50 Hz
   static constexpr int kMaxStepsPerFrame = 5;
 
-  double time = 0;           // scaled seconds since start
-  double unscaledTime = 0;   // real seconds since start
-  double fixedTime = 0;      // scaled time of the last physics step
-  float deltaTime = 0;       // scaled seconds of this frame
+  double time = 0;          // scaled seconds since start
+  double unscaledTime = 0;  // real seconds since start
+  double fixedTime = 0;     // scaled time of the last physics step
+  float deltaTime = 0;      // scaled seconds of this frame
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   long frameCount = 0;
+  long stepCount = 0;  // physics steps run since start
   bool inPhysicsStep = false;
   double accumulator = 0;
 };

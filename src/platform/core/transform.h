@@ -79,6 +79,7 @@ class Transform {
 
  private:
   friend class SceneObject;
+  friend class World;
   void markDirty();
   void detachFromParent();
 

@@ -102,7 +102,10 @@ class World {
     return nullptr;
   }
 
-  void requestQuit(int exitCode = 0) { quit_ = true; exitCode_ = exitCode; }
+  void requestQuit(int exitCode = 0) {
+    quit_ = true;
+    exitCode_ = exitCode;
+  }
   bool quitRequested() const { return quit_; }
   int exitCode() const { return exitCode_; }
 
@@ -111,22 +114,29 @@ class World {
   void activateComponent(Component* c);    // awake / onEnable as the flags say
   void deactivateComponent(Component* c);  // onDisable and routine stop
   void reparent(SceneObject* o, Transform* oldParent, Transform* newParent);
-  void runCreation(SceneObject* root);     // awake/onEnable for a newly built tree
+  void runCreation(SceneObject* root);  // awake/onEnable for a newly built tree
   size_t componentCount() const { return components_.size(); }
 
  private:
+  friend class SceneManager;
   void runStarts();
   template <class F>
   void forEachLive(F&& f);
   void flushDestroyed();
   void freeObject(SceneObject* o);
+  void freeComponent(Component* c);
+  void disableTree(SceneObject* o);
+  static void markPending(SceneObject* o);
+  void destroyCalls(SceneObject* o);
+  void dropComponent(Component* c);
 
   Clock clock_;
   std::vector<SceneObject*> roots_;
-  std::vector<Component*> components_;   // flat update list, in creation order
+  std::vector<Component*> components_;  // flat update list, in creation order
   std::vector<Component*> pendingStart_;
-  std::vector<SceneObject*> destroyQueue_;
-  std::vector<Component*> componentDestroyQueue_;
+  std::vector<Component*> startScratch_;
+  std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<SceneManager> scenes_;

@@ -1,0 +1,50 @@
+#include "app/app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "app/register_components.h"
+#include "platform/core/errors.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/world.h"
+
+namespace {
+constexpr float kHeadlessFrame = 1.f / 60.f;  // seconds per frame when headless
+constexpr float kMaxFrame = 0.1f;             // a longer real frame is clamped (debugger, window drag)
+}  // namespace
+
+int App::run() {
+  sl::log::init(options_.headless ? sl::log::Level::Warn : sl::log::Level::Info);
+  registerAllComponents();
+  uint64_t seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(std::time(nullptr));
+  sl::Random::global().setSeed(seed);
+  try {
+    sl::World world;
+    installSystems(world, options_);
+    std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
+    world.scenes().loadNow(first);
+    return loop(world);
+  } catch (const sl::DataError& e) {
+    std::fprintf(stderr, "streetline: %s\n", e.what());
+    return 1;
+  }
+}
+
+int App::loop(sl::World& world) {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+    float dt = kHeadlessFrame;
+    if (!options_.headless) {
+      auto now = clock::now();
+      dt = std::min(kMaxFrame, std::chrono::duration<float>(now - last).count());
+      last = now;
+    }
+    world.frame(dt);
+    if (world.quitRequested()) return world.exitCode();
+  }
+  return 0;
+}

@@ -1,0 +1,17 @@
+// streetline: the game's entry point.
+#include <cstdio>
+
+#include "app/app.h"
+
+int main(int argc, char** argv) {
+  Options options;
+  if (auto error = parseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "%s\n", error->c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  return App(std::move(options)).run();
+}

@@ -1,0 +1,86 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct OptionSpec {
+  const char* name;
+  const char* arg;  // null: a flag
+  const char* help;
+  std::function<bool(Options&, std::string_view)> set;  // false: bad value
+};
+
+template <class T>
+bool toNumber(std::string_view s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+const std::vector<OptionSpec>& specs() {
+  static const std::vector<OptionSpec> table = {
+      {"--help", nullptr, "show this text", [](Options& o, std::string_view) { return o.help = true; }},
+      {"--headless", nullptr, "no window and no sound, fixed 1/60 s frames, as fast as possible",
+       [](Options& o, std::string_view) { return o.headless = true; }},
+      {"--frames", "N", "stop after N frames",
+       [](Options& o, std::string_view v) { return toNumber(v, o.frames) && o.frames >= 0; }},
+      {"--seed", "N", "make every random draw repeatable",
+       [](Options& o, std::string_view v) { return o.seedSet = toNumber(v, o.seed); }},
+      {"--scene", "NAME", "start in scene NAME (assets/scenes/NAME.json)",
+       [](Options& o, std::string_view v) {
+         o.scene = v;
+         return !v.empty();
+       }},
+      {"--profile", "PATH", "use PATH as the player profile file",
+       [](Options& o, std::string_view v) {
+         o.profile = v;
+         return !v.empty();
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::optional<std::string> parseOptions(int argc, char** argv, Options& out) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    std::string_view value;
+    bool inlineValue = false;
+    if (auto eq = a.find('='); eq != std::string_view::npos && a.rfind("--", 0) == 0) {
+      value = a.substr(eq + 1);
+      a = a.substr(0, eq);
+      inlineValue = true;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const auto& s : specs())
+      if (a == s.name) spec = &s;
+    if (!spec) return "streetline: unknown option '" + std::string(a) + "' (try --help)";
+    if (spec->arg && !inlineValue) {
+      if (i + 1 >= argc) return "streetline: " + std::string(a) + " needs a value " + spec->arg;
+      value = argv[++i];
+    } else if (!spec->arg && inlineValue) {
+      return "streetline: " + std::string(a) + " takes no value";
+    }
+    if (!spec->set(out, value))
+      return "streetline: bad value '" + std::string(value) + "' for " + std::string(a);
+  }
+  return std::nullopt;
+}
+
+const char* usageText() {
+  static std::string text;
+  if (text.empty()) {
+    text = "usage: streetline [options]\n\noptions:\n";
+    for (const auto& s : specs()) {
+      std::string left = std::string("  ") + s.name + (s.arg ? std::string(" ") + s.arg : "");
+      if (left.size() < 24) left.resize(24, ' ');
+      text += left + " " + s.help + "\n";
+    }
+  }
+  return text.c_str();
+}

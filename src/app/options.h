@@ -1,0 +1,21 @@
+// The command line: every option the game takes, parsed in one place.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  long frames = -1;  // stop after this many frames (-1: run until quit)
+  uint64_t seed = 0;
+  bool seedSet = false;
+  std::string scene;    // start here instead of the first scene
+  std::string profile;  // preference store file
+};
+
+// Parses argv. On a bad option or value returns the one-line message to print
+// (the program then exits with status 2).
+std::optional<std::string> parseOptions(int argc, char** argv, Options& out);
+const char* usageText();

@@ -1,0 +1,4 @@
+// Registers every component type that scenes and templates may name.
+#pragma once
+
+void registerAllComponents();

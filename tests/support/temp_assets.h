@@ -1,0 +1,25 @@
+// A throw-away assets folder for tests that load scenes and templates.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testutil {
+
+class TempAssets {
+ public:
+  TempAssets();
+  ~TempAssets();
+  // Writes assets/<relative> with `text`.
+  void write(const std::string& relative, const std::string& text);
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path previous_;
+};
+
+// A fresh directory under the build's test-tmp folder.
+std::filesystem::path makeTempDir(const std::string& stem);
+
+}  // namespace testutil
