@@ -1,0 +1,88 @@
+#include "core/sdk/orvex_sdk.h"
+
+#include "core/sdk/orvex_sdk_listener.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/world.h"
+#include "platform/sdk/platform_sdk.h"
+
+// ---- OrvexSdk ----------------------------------------------------------------
+
+OrvexSdk& OrvexSdk::Instance() {
+  static OrvexSdk sdk;
+  return sdk;
+}
+
+void OrvexSdk::ShowRewardAd(int rewardId) {
+  rewardId_ = rewardId;
+  OrvexSdkListener::Instance();  // the listener must exist to hear the result
+  sl::PlatformSdk::instance().showRewardedVideo([](sl::PlatformSdk::AdOutcome outcome) {
+    OrvexSdkListener::ExeOnEvent(outcome == sl::PlatformSdk::AdOutcome::Finished
+                                     ? AdEventType::RewardAdShowFinished
+                                     : AdEventType::RewardAdClosed);
+  });
+}
+
+void OrvexSdk::ShowAd(const std::string& tag) {
+  sl::log::debug("interstitial ({})", tag);
+  sl::PlatformSdk::instance().showInterstitial(
+      [] { OrvexSdkListener::ExeOnEvent(AdEventType::FullAdClosed); });
+}
+
+void OrvexSdk::ShowBanner() { sl::PlatformSdk::instance().showBanner(); }
+void OrvexSdk::CloseBanner() { sl::PlatformSdk::instance().hideBanner(); }
+
+void OrvexSdk::Toast(const std::string& val, bool show) {
+  if (show) sl::PlatformSdk::instance().toast(val);
+}
+
+void OrvexSdk::Rate() { sl::PlatformSdk::instance().openStorePage(); }
+void OrvexSdk::OnExit() { sl::PlatformSdk::instance().exitApp(); }
+
+// ---- OrvexSdkListener ---------------------------------------------------------
+
+MulticastEvent<AdEventType, int, std::string> OrvexSdkListener::OnAdEvent;
+sl::Ref<OrvexSdkListener> OrvexSdkListener::instance_;
+
+OrvexSdkListener* OrvexSdkListener::Instance() {
+  sl::World* w = sl::World::current();
+  if (OrvexSdkListener* l = instance_.get(); l && (!w || &l->world() == w)) return l;
+  if (!w) return nullptr;
+  sl::SceneObject* o = w->createObject("OrvexSdkListener");
+  o->setSurvivesSceneLoad(true);
+  return o->addComponent<OrvexSdkListener>();
+}
+
+void OrvexSdkListener::ExeOnEvent(AdEventType curType) {
+  if (curType != AdEventType::RewardAdShowFinished) return;
+  OnAdEvent.raise(curType, OrvexSdk::Instance().lastRewardId(), std::string());
+}
+
+void OrvexSdkListener::awake() {
+  if (instance_ && instance_.get() != this && &instance_->world() == &world()) {
+    object().world().destroy(&object());  // one listener per run
+    return;
+  }
+  instance_ = ref<OrvexSdkListener>();
+  object().setSurvivesSceneLoad(true);
+  sl::PlatformSdk::instance().init();
+}
+
+void OrvexSdkListener::onDestroy() {
+  if (instance_.get() != this) return;
+  OnApplicationQuit();
+  instance_.reset();
+}
+
+void OrvexSdkListener::OnApplicationPause(bool paused) {
+  if (paused) sl::PlatformSdk::instance().pause();
+}
+
+void OrvexSdkListener::OnApplicationFocus(bool focused) {
+  if (focused) sl::PlatformSdk::instance().resume();
+}
+
+void OrvexSdkListener::OnApplicationQuit() {
+  sl::PlatformSdk::instance().stop();
+  sl::PlatformSdk::instance().destroy();
+}

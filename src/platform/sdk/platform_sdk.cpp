@@ -1,0 +1,151 @@
+#include "platform/sdk/platform_sdk.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/core/assets.h"
+#include "platform/core/errors.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/sdk/sdk_card_host.h"
+
+extern char** environ;
+
+namespace sl {
+
+PlatformSdk& PlatformSdk::instance() {
+  static PlatformSdk sdk;
+  return sdk;
+}
+
+void PlatformSdk::loadSettingsFile() {
+  const char* file = "data/Sdk.json";
+  if (!Assets::exists(file)) return;
+  try {
+    Json j = Assets::loadJson(file);
+    settings_.storeUrl = j.value("storeUrl", settings_.storeUrl);
+    settings_.rewardedSeconds = j.value("rewardedSeconds", settings_.rewardedSeconds);
+    settings_.interstitialSeconds = j.value("interstitialSeconds", settings_.interstitialSeconds);
+    settings_.toastSeconds = j.value("toastSeconds", settings_.toastSeconds);
+  } catch (const std::exception& e) {
+    // The SDK settings only shape the desktop stand-in; the game goes on without them.
+    log::warn("{}: {} (using the built-in SDK settings)", file, e.what());
+  }
+}
+
+void PlatformSdk::init() {
+  if (initialised_) return;
+  initialised_ = true;
+  loadSettingsFile();
+  log::debug("platform SDK: init (ads {})", settings_.noAds ? "off" : "on");
+}
+void PlatformSdk::pause() { log::debug("platform SDK: pause"); }
+void PlatformSdk::resume() { log::debug("platform SDK: resume"); }
+void PlatformSdk::stop() { log::debug("platform SDK: stop"); }
+void PlatformSdk::destroy() { log::debug("platform SDK: destroy"); }
+
+void PlatformSdk::ensureHost() { SdkCardHost::ensure(); }
+
+void PlatformSdk::showRewardedVideo(RewardDone done) {
+  if (card_ != Card::None) endCard(AdOutcome::Closed);
+  if (settings_.noAds) {
+    if (done) done(AdOutcome::Finished);
+    return;
+  }
+  card_ = Card::Rewarded;
+  cardRemaining_ = settings_.rewardedSeconds;
+  rewardDone_ = std::move(done);
+  ensureHost();
+}
+
+void PlatformSdk::showInterstitial(std::function<void()> closed) {
+  if (card_ != Card::None) endCard(AdOutcome::Closed);
+  if (settings_.noAds) {
+    if (closed) closed();
+    return;
+  }
+  card_ = Card::Interstitial;
+  cardRemaining_ = settings_.interstitialSeconds;
+  interstitialClosed_ = std::move(closed);
+  ensureHost();
+}
+
+void PlatformSdk::toast(const std::string& text) {
+  log::info("Toast: {}", text);
+  toastText_ = text;
+  toastRemaining_ = settings_.toastSeconds;
+  ensureHost();
+}
+
+void PlatformSdk::tick(float unscaledDt) {
+  if (toastRemaining_ > 0) toastRemaining_ = std::max(0.f, toastRemaining_ - unscaledDt);
+  if (card_ == Card::None) return;
+  cardRemaining_ -= unscaledDt;
+  if (cardRemaining_ > 0) return;
+  cardRemaining_ = 0;
+  endCard(AdOutcome::Finished);  // watched to the end
+}
+
+void PlatformSdk::closeCard() {
+  if (card_ != Card::None) endCard(AdOutcome::Closed);
+}
+
+void PlatformSdk::endCard(AdOutcome outcome) {
+  Card was = card_;
+  card_ = Card::None;
+  cardRemaining_ = 0;
+  // Callbacks are taken out first: they may open the next card.
+  if (was == Card::Rewarded) {
+    RewardDone done = std::move(rewardDone_);
+    rewardDone_ = nullptr;
+    if (done) done(outcome);
+  } else if (was == Card::Interstitial) {
+    auto closed = std::move(interstitialClosed_);
+    interstitialClosed_ = nullptr;
+    if (closed) closed();
+  }
+}
+
+void PlatformSdk::openStorePage() {
+  const std::string& url = settings_.storeUrl;
+  // Only web addresses go to the opener: anything else could name a local
+  // program or file.
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+    log::warn("store page: no web address configured (data/Sdk.json \"storeUrl\")");
+    return;
+  }
+  lastOpenedUrl_ = url;
+  if (settings_.headless) {
+    log::info("store page: {}", url);
+    return;
+  }
+  // No shell: the address is one argument of xdg-open.
+  std::string arg = url;
+  char prog[] = "xdg-open";
+  char* argv[] = {prog, arg.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) != 0) {
+    log::warn("store page: could not start xdg-open for {}", url);
+    return;
+  }
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);  // reap the opener so it leaves no zombie
+  }).detach();
+}
+
+void PlatformSdk::exitApp() {
+  log::info("exit requested");
+  if (World* w = World::current()) w->requestQuit(0);
+}
+
+void PlatformSdk::reset() {
+  SdkSettings keep = settings_;
+  *this = PlatformSdk();
+  settings_ = keep;
+}
+
+}  // namespace sl

@@ -1,0 +1,131 @@
+// The platform SDK door: the rewarded flow as the game's free rewards use it,
+// and the desktop cards' behaviour without rendering.
+#include <gtest/gtest.h>
+
+#include "core/sdk/orvex_sdk.h"
+#include "core/sdk/orvex_sdk_listener.h"
+#include "platform/core/world.h"
+#include "platform/sdk/platform_sdk.h"
+
+namespace {
+
+struct Sdk : testing::Test {
+  sl::World world;
+  sl::PlatformSdk& platform = sl::PlatformSdk::instance();
+  int paid = 0;
+  MulticastEvent<AdEventType, int, std::string>::Id handler = 0;
+
+  void SetUp() override {
+    platform.reset();
+    sl::SdkSettings s;
+    s.headless = true;
+    s.rewardedSeconds = 1;
+    platform.configure(s);
+  }
+  void TearDown() override {
+    OrvexSdkListener::OnAdEvent.clear();
+    platform.reset();
+  }
+  // A free-reward style handler: removes itself first, pays for a number above 0.
+  void request(int rewardId) {
+    handler = OrvexSdkListener::OnAdEvent.add([this](AdEventType type, int number, const std::string&) {
+      OrvexSdkListener::OnAdEvent.remove(handler);
+      if (type == AdEventType::RewardAdShowFinished && number > 0) ++paid;
+    });
+    OrvexSdk::Instance().ShowRewardAd(rewardId);
+  }
+  void run(float seconds) {
+    for (float t = 0; t < seconds; t += 0.1f) world.frame(0.1f);
+  }
+};
+
+TEST_F(Sdk, WatchedVideoPaysOnceAndTheHandlerIsGone) {
+  request(2);
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::Rewarded);
+  ASSERT_NE(OrvexSdkListener::Instance(), nullptr);
+  EXPECT_TRUE(OrvexSdkListener::Instance()->object().survivesSceneLoad());
+  run(0.5f);
+  EXPECT_EQ(paid, 0);
+  run(0.7f);
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::None);
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(OrvexSdkListener::OnAdEvent.count(), 0);
+  // A second success report without a new request pays nothing.
+  OrvexSdkListener::ExeOnEvent(AdEventType::RewardAdShowFinished);
+  EXPECT_EQ(paid, 1);
+}
+
+TEST_F(Sdk, ClosedEarlyGrantsNothingAndKeepsTheRequestPending) {
+  request(2);
+  run(0.3f);
+  platform.closeCard();
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::None);
+  EXPECT_EQ(paid, 0);
+  EXPECT_EQ(OrvexSdkListener::OnAdEvent.count(), 1);
+}
+
+TEST_F(Sdk, CountDownRunsOnUnscaledTime) {
+  request(1);
+  world.clock().timeScale = 0;  // the game is paused behind the card
+  run(1.2f);
+  EXPECT_EQ(paid, 1);
+}
+
+TEST_F(Sdk, NoAdsFinishesARewardedVideoAtOnce) {
+  sl::SdkSettings s = platform.settings();
+  s.noAds = true;
+  platform.configure(s);
+  request(5);
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::None);
+  OrvexSdk::Instance().ShowBanner();
+  EXPECT_FALSE(platform.bannerShown());
+}
+
+TEST_F(Sdk, OnlyAFinishedRewardedVideoIsRaised) {
+  int heard = 0;
+  OrvexSdkListener::OnAdEvent.add([&](AdEventType, int, const std::string&) { ++heard; });
+  for (AdEventType t :
+       {AdEventType::RewardAdClosed, AdEventType::FullAdClosed, AdEventType::RewardAdShowFailed})
+    OrvexSdkListener::ExeOnEvent(t);
+  EXPECT_EQ(heard, 0);
+  OrvexSdkListener::ExeOnEvent(AdEventType::RewardAdShowFinished);
+  EXPECT_EQ(heard, 1);
+}
+
+TEST_F(Sdk, InterstitialBannerToastAndExit) {
+  OrvexSdk::Instance().ShowAd(OrvexSdk::M_PASSLEVEL);
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::Interstitial);
+  run(3.1f);
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::None);
+  OrvexSdk::Instance().ShowBanner();
+  EXPECT_TRUE(platform.bannerShown());
+  OrvexSdk::Instance().CloseBanner();
+  EXPECT_FALSE(platform.bannerShown());
+
+  OrvexSdk::Instance().Toast("gold not enough", true);
+  EXPECT_EQ(platform.toastText(), "gold not enough");
+  run(1.5f);
+  EXPECT_EQ(platform.toastText(), "gold not enough");
+  run(0.6f);
+  EXPECT_EQ(platform.toastText(), "");
+
+  EXPECT_FALSE(world.quitRequested());
+  OrvexSdk::Instance().OnExit();
+  EXPECT_TRUE(world.quitRequested());
+  EXPECT_EQ(world.exitCode(), 0);
+}
+
+TEST_F(Sdk, RateOpensOnlyAWebAddress) {
+  sl::SdkSettings s = platform.settings();
+  s.storeUrl = "/usr/bin/something";
+  platform.configure(s);
+  OrvexSdk::Instance().Rate();
+  EXPECT_EQ(platform.lastOpenedUrl(), "");
+  s.storeUrl = "https://store.example/details?id=game.streetline";
+  platform.configure(s);
+  OrvexSdk::Instance().Rate();  // headless: logged, not opened
+  EXPECT_EQ(platform.lastOpenedUrl(), s.storeUrl);
+}
+
+}  // namespace
