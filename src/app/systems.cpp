@@ -1,8 +1,8 @@
 #include "app/app.h"
+#include "platform/audio/audio.h"
 #include "platform/core/world.h"
 
 void installSystems(sl::World& world, const Options& options) {
-  (void)world;
-  (void)options;
   // One line per engine module below, in frame order of their beginFrame hooks.
+  world.addSystem(std::make_unique<sl::AudioSystem>(options.headless));
 }

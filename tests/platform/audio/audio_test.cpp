@@ -1,0 +1,82 @@
+// Sound clips and sources: decoding, play state with and without a device.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/audio/audio.h"
+#include "platform/core/errors.h"
+#include "support/temp_assets.h"
+
+using namespace sl;
+
+namespace {
+
+void writeWav(const std::filesystem::path& p, int rate, int frames) {
+  std::ofstream f(p, std::ios::binary);
+  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  f.write("RIFF", 4);
+  u32(36 + frames * 2);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(frames * 2);
+  for (int i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i % 100) * 300));
+}
+
+TEST(Audio, WavDecodesAndBadFilesNameThemselves) {
+  testutil::TempAssets assets;
+  writeWav(assets.root() / "beep.wav", 22050, 11025);
+  auto clip = AudioClip::load("beep.wav");
+  EXPECT_EQ(clip->name(), "beep");
+  EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+  EXPECT_EQ(clip->samples()[1], 300);
+  assets.write("bad.wav", "not a sound");
+  EXPECT_THROW(
+      {
+        try {
+          AudioClip::load("bad.wav");
+        } catch (const DataError& e) {
+          EXPECT_STREQ(e.what(), "bad.wav: not a WAV file");
+          throw;
+        }
+      },
+      DataError);
+  EXPECT_THROW(AudioClip::load("missing.ogg"), DataError);
+}
+
+class SourcesPlayOut : public testing::TestWithParam<bool> {};
+
+// A one-shot ends after its length and a loop keeps going, with the null back
+// end and with OpenAL's software null device alike.
+TEST_P(SourcesPlayOut, OneShotEndsLoopContinues) {
+  if (!GetParam()) setenv("ALSOFT_DRIVERS", "null", 1);
+  World world;
+  world.addSystem(std::make_unique<AudioSystem>(GetParam()));
+  auto clip = AudioClip::fromSamples("tone", std::vector<int16_t>(4410, 1000), 1, 44100);  // 0.1 s
+  auto* once = world.createObject("Once")->addComponent<AudioSource>();
+  auto* looped = world.createObject("Loop")->addComponent<AudioSource>();
+  once->clip = looped->clip = clip;
+  looped->loop = true;
+  once->spatialBlend = 1;
+  once->play();
+  looped->play();
+  for (int i = 0; i < 3; ++i) world.frame(0.02f);
+  EXPECT_TRUE(once->isPlaying());
+  for (int i = 0; i < 5; ++i) world.frame(0.02f);
+  EXPECT_FALSE(once->isPlaying());
+  EXPECT_TRUE(looped->isPlaying());
+  looped->object().setActive(false);
+  EXPECT_FALSE(looped->isPlaying()) << "a disabled source stops";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SourcesPlayOut, testing::Values(true, false));
+
+}  // namespace
