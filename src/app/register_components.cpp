@@ -1,10 +1,12 @@
 #include "app/register_components.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
 #include "race/road/road_markers.h"
 
 void registerAllComponents() {
   sl::registerCoreComponents();
   // One line per module below.
+  sl::registerAudioComponents();
   registerRoadComponents();
 }
