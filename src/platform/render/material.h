@@ -14,17 +14,17 @@ enum class BlendMode { Opaque, Transparent, Additive };
 
 struct Material {
   Color color{1, 1, 1, 1};
-  std::shared_ptr<Texture> texture;   // null: untextured (vertex colour x colour)
+  std::shared_ptr<Texture> texture;  // null: untextured (vertex colour x colour)
   BlendMode blend = BlendMode::Opaque;
   bool unlit = false;
   bool doubleSided = false;
-  float specular = 0;     // 0..1 highlight strength (car paint)
+  float specular = 0;  // 0..1 highlight strength (car paint)
   float shininess = 32;
-  float reflectivity = 0; // 0..1 mix of the sky reflection (car paint, glass)
+  float reflectivity = 0;  // 0..1 mix of the sky reflection (car paint, glass)
   Color emission{0, 0, 0, 0};
   Vec2 uvScale{1, 1};
   bool fog = true;
-  int renderQueue = 0;    // within a blend mode, lower draws first
+  int renderQueue = 0;  // within a blend mode, lower draws first
 
   static std::shared_ptr<Material> make(Color c, BlendMode b = BlendMode::Opaque);
 };

@@ -1,6 +1,8 @@
 // Meshes built in code: vertex arrays and triangle indices in the object's local
 // space. The renderer uploads a mesh when its version changes, so dynamic meshes
 // (skidmarks) are edited in place and re-uploaded once per frame at most.
+// Triangles are clockwise seen from their front (the side the normal faces);
+// back faces are culled unless the material is double-sided.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +21,15 @@ struct Bounds {
 
 struct MeshData {
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;   // empty: computed flat from the triangles
-  std::vector<Color> colors;   // empty: white
-  std::vector<Vec2> uvs;       // empty: zero
+  std::vector<Vec3> normals;  // empty: computed flat from the triangles
+  std::vector<Color> colors;  // empty: white
+  std::vector<Vec2> uvs;      // empty: zero
   std::vector<uint32_t> indices;
 
   void clear();
   // Appends another mesh transformed by `m` (normals by its rotation).
   void append(const MeshData& other, const Mat4& m = Mat4(1));
-  void computeFlatNormals();   // splits shared vertices
+  void computeFlatNormals();  // splits shared vertices
   void computeSmoothNormals();
   Bounds bounds() const;
 };

@@ -19,7 +19,11 @@ class MeshRenderer : public Component {
   std::shared_ptr<Mesh> mesh;
   // One material for the whole mesh.
   std::shared_ptr<Material> material;
-  bool castShadow = false;   // blob shadow under the object
+  bool castShadow = false;  // blob shadow under the object
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace sl

@@ -17,8 +17,7 @@ TextureReleaseHook g_releaseHook = nullptr;
 void setTextureReleaseHook(TextureReleaseHook hook) { g_releaseHook = hook; }
 
 Texture::~Texture() {
-  if (g_releaseHook && (gpuHandle || gpuFramebuffer || gpuDepth))
-    g_releaseHook(gpuHandle, gpuFramebuffer, gpuDepth);
+  if (g_releaseHook && (gpuHandle || gpuFramebuffer || gpuDepth)) g_releaseHook(*this);
 }
 
 std::shared_ptr<Texture> Texture::create(int width, int height, std::vector<uint8_t> pixels,

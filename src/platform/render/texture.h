@@ -61,6 +61,7 @@ class Texture {
   mutable uint32_t gpuDepth = 0;
   mutable unsigned gpuVersion = 0;
   mutable int gpuWidth = 0, gpuHeight = 0;
+  mutable uint32_t gpuContext = 0;  // which GL context the handles belong to
 
   Texture() = default;
   ~Texture();
@@ -76,9 +77,9 @@ class Texture {
   unsigned version_ = 1;
 };
 
-// GPU resources of destroyed textures are freed by the renderer on its thread;
-// the renderer installs this hook (null when headless).
-using TextureReleaseHook = void (*)(uint32_t handle, uint32_t framebuffer, uint32_t depth);
+// GPU resources of destroyed textures are freed by the renderer that made
+// them; it installs this hook (none when headless).
+using TextureReleaseHook = void (*)(const Texture& texture);
 void setTextureReleaseHook(TextureReleaseHook hook);
 
 }  // namespace sl

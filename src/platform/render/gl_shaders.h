@@ -1,0 +1,238 @@
+// GLSL sources of the GL back end, written in the common subset of GLSL 3.30
+// core and GLSL ES 3.00; gl_backend.cpp puts the right #version line on top.
+#pragma once
+
+namespace sl::shaders {
+
+// Lit or unlit meshes. Variants by define: LIT (sun and hemisphere ambient per
+// vertex: exact for flat-shaded low-poly faces), SPEC (per-pixel highlight and
+// sky reflection for car paint and glass).
+inline constexpr const char* kMeshVertex = R"(
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform vec2 uUVScale;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUV;
+out vec3 vLight;
+out vec3 vNormal;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vColor = aColor;
+  vUV = aUV * uUVScale;
+  vec3 n = normalize(uNormalMat * aNormal);
+  vNormal = n;
+#ifdef LIT
+  float hemi = n.y * 0.5 + 0.5;
+  vLight = mix(uAmbGround, uAmbSky, hemi) + uSunColor * max(dot(n, uToSun), 0.0);
+#else
+  vLight = vec3(1.0);
+#endif
+  gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, 1 / (end - start), on (0 or 1)
+#ifdef SPEC
+uniform samplerCube uSky;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSpec;  // strength, shininess, reflectivity
+#endif
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUV;
+in vec3 vLight;
+in vec3 vNormal;
+out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTex, vUV) * vColor * uColor;
+  vec3 c = base.rgb * vLight;
+  vec3 toCam = uCamPos - vWorld;
+  float dist = length(toCam);
+#ifdef SPEC
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = toCam / max(dist, 1e-4);
+  float ndv = max(dot(n, v), 0.0);
+  float fresnel = uSpec.z * (0.25 + 0.75 * pow(1.0 - ndv, 4.0));
+  c = mix(c, texture(uSky, reflect(-v, n)).rgb, clamp(fresnel, 0.0, 1.0));
+  vec3 h = normalize(uToSun + v);
+  c += uSunColor * (uSpec.x * pow(max(dot(n, h), 0.0), uSpec.y));
+#endif
+  c += uEmission;
+  float f = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  fragColor = vec4(mix(c, uFogColor, f), base.a);
+}
+)";
+
+// The sky: a full-screen triangle on the far plane, drawn after opaque meshes
+// so covered pixels are skipped.
+inline constexpr const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = w.xyz / w.w - uCamPos;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec2 uSun;  // cos of the disc radius, glow strength
+in vec3 vDir;
+out vec4 fragColor;
+void main() {
+  vec3 d = normalize(vDir);
+  vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, sqrt(min(-d.y * 6.0, 1.0)));
+  float s = max(dot(d, uToSun), 0.0);
+  float disc = smoothstep(uSun.x - 0.0004, uSun.x, s);
+  c += uSunColor * (disc * 1.5 + uSun.y * (pow(s, 6.0) * 0.25 + pow(s, 80.0) * 0.5));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kBillboardVertex = R"(
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+out vec2 vUV;
+out vec4 vColor;
+out float vFog;
+void main() {
+  vec3 p = aCenter + uRight * aCorner.x + uUp * aCorner.y;
+  vUV = aUV;
+  vColor = aColor;
+  vFog = clamp((length(uCamPos - p) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+inline constexpr const char* kBillboardFragment = R"(
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+uniform float uAdditive;
+in vec2 vUV;
+in vec4 vColor;
+in float vFog;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTex, vUV) * vColor;
+  // Additive glows fade into fog; blended smoke takes the fog's colour.
+  c.rgb = mix(mix(c.rgb, uFogColor, vFog), c.rgb, uAdditive);
+  c.a *= 1.0 - vFog * uAdditive;
+  fragColor = c;
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in float aAlpha;
+out vec2 vUV;
+out float vAlpha;
+void main() {
+  vUV = aUV * 2.0 - 1.0;
+  float f = clamp((length(uCamPos - aPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  vAlpha = aAlpha * (1.0 - f);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+in vec2 vUV;
+in float vAlpha;
+out vec4 fragColor;
+void main() {
+  float r = length(vUV);
+  fragColor = vec4(0.0, 0.0, 0.0, vAlpha * (1.0 - smoothstep(0.35, 1.0, r)));
+}
+)";
+
+inline constexpr const char* kCanvasVertex = R"(
+uniform vec2 uScreen;
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kCanvasFragment = R"(
+uniform sampler2D uTex;
+in vec2 vUV;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUV) * vColor; }
+)";
+
+// Full-screen passes: a triangle covering the screen with uvs 0..1.
+inline constexpr const char* kFullscreenVertex = R"(
+out vec2 vUV;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUV = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kBlurFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uCenter;
+uniform float uStrength;
+uniform int uSamples;
+in vec2 vUV;
+out vec4 fragColor;
+void main() {
+  vec2 d = (vUV - uCenter) * uStrength * 0.3;
+  vec3 acc = vec3(0.0);
+  float n = float(uSamples);
+  for (int i = 0; i < uSamples; ++i) acc += texture(uScene, vUV - d * (float(i) / n)).rgb;
+  fragColor = vec4(acc / n, 1.0);
+}
+)";
+
+inline constexpr const char* kSolidFragment = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+}  // namespace sl::shaders
