@@ -1,5 +1,6 @@
 #include "app/register_components.h"
 
+#include "core/config/game_configs.h"
 #include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
 #include "race/road/road_markers.h"
@@ -9,4 +10,5 @@ void registerAllComponents() {
   // One line per module below.
   sl::registerAudioComponents();
   registerRoadComponents();
+  registerConfigComponents();
 }
