@@ -1,6 +1,7 @@
 #include "app/register_components.h"
 
 #include "core/config/game_configs.h"
+#include "core/global/xglobal.h"
 #include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
 #include "race/road/road_markers.h"
@@ -11,4 +12,5 @@ void registerAllComponents() {
   sl::registerAudioComponents();
   registerRoadComponents();
   registerConfigComponents();
+  registerCoreGameComponents();
 }

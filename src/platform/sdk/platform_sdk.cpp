@@ -21,25 +21,27 @@ PlatformSdk& PlatformSdk::instance() {
   return sdk;
 }
 
-void PlatformSdk::loadSettingsFile() {
+SdkSettings PlatformSdk::settingsFromFile() {
+  SdkSettings s;
   const char* file = "data/Sdk.json";
-  if (!Assets::exists(file)) return;
+  if (!Assets::exists(file)) return s;
   try {
     Json j = Assets::loadJson(file);
-    settings_.storeUrl = j.value("storeUrl", settings_.storeUrl);
-    settings_.rewardedSeconds = j.value("rewardedSeconds", settings_.rewardedSeconds);
-    settings_.interstitialSeconds = j.value("interstitialSeconds", settings_.interstitialSeconds);
-    settings_.toastSeconds = j.value("toastSeconds", settings_.toastSeconds);
+    s.storeUrl = j.value("storeUrl", s.storeUrl);
+    s.rewardedSeconds = j.value("rewardedSeconds", s.rewardedSeconds);
+    s.interstitialSeconds = j.value("interstitialSeconds", s.interstitialSeconds);
+    s.toastSeconds = j.value("toastSeconds", s.toastSeconds);
   } catch (const std::exception& e) {
     // The SDK settings only shape the desktop stand-in; the game goes on without them.
     log::warn("{}: {} (using the built-in SDK settings)", file, e.what());
   }
+  return s;
 }
 
 void PlatformSdk::init() {
   if (initialised_) return;
   initialised_ = true;
-  loadSettingsFile();
+  if (!configured_) configure(settingsFromFile());
   log::debug("platform SDK: init (ads {})", settings_.noAds ? "off" : "on");
 }
 void PlatformSdk::pause() { log::debug("platform SDK: pause"); }
@@ -144,8 +146,10 @@ void PlatformSdk::exitApp() {
 
 void PlatformSdk::reset() {
   SdkSettings keep = settings_;
+  bool configured = configured_;
   *this = PlatformSdk();
   settings_ = keep;
+  configured_ = configured;
 }
 
 }  // namespace sl

@@ -32,10 +32,14 @@ class PlatformSdk {
 
   static PlatformSdk& instance();
 
-  // The program's start-up passes the command line's choices; the store address
-  // and card lengths come from assets/data/Sdk.json when it exists.
-  void configure(const SdkSettings& s) { settings_ = s; }
-  void loadSettingsFile();
+  // The store address and card lengths of assets/data/Sdk.json (defaults where
+  // it is absent). Start-up adds the command line's choices and configures the
+  // SDK with the result; an SDK never configured reads the file at init().
+  static SdkSettings settingsFromFile();
+  void configure(const SdkSettings& s) {
+    settings_ = s;
+    configured_ = true;
+  }
   const SdkSettings& settings() const { return settings_; }
 
   // Life-cycle notifications of the application (logged on the desktop).
@@ -87,6 +91,7 @@ class PlatformSdk {
   std::string lastOpenedUrl_;
   std::string empty_;
   bool initialised_ = false;
+  bool configured_ = false;
 };
 
 }  // namespace sl

@@ -1,0 +1,126 @@
+// XGlobal: the one scene-persistent global object. Created in the first scene,
+// it initialises the profile, builds the player model, loads the racer names
+// and loading tips, chooses the day's tasks and then lives for the whole run,
+// carrying the game-wide state that screens share.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config/game_configs.h"
+#include "core/config/global_data.h"
+#include "core/config/read_only.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+
+namespace sl {
+class SceneLoad;
+}
+
+class XGlobal : public sl::Component {
+ public:
+  using XReadOnly = ::XReadOnly;
+  using VipSet = ::VipSet;
+
+  static constexpr const char* NAME_DICT = "data/NameDict.json";  // "Data/NameDict"
+  static constexpr const char* TIPS = "data/Tips.json";           // "Data/Tips"
+
+  // ---- game-wide state (not persisted; the profile holds what lasts) ----------
+  static inline sl::Ref<XGlobal> instance;
+  static inline int curBigLv = 0;  // selected map level, wrapped within 0..2 by the match list
+  static inline int curSubLv = 0;  // selected match within it
+  static inline int screenW = 0, screenH = 0;
+  static inline int missionRewardNoGettedCount = 0;
+  static inline int firstAchieveRewardNoGettedIdx = -1;
+  static inline int curCompleteAchieveCount = 0;
+  static inline int curCompleteTaskCount = 0;
+  static inline int curFreeRepairCarIdx = -1;
+  static inline int curFreeColorCarIdx = -1, curFreeColorIdx = -1;
+  static inline int curFreeTrialCarIdx = -1;
+  static inline bool canFreeRepair = true;
+  static inline bool isPlayerHappy = false;
+  static inline bool hasNotice = false;
+  static inline bool rankGetting = false, rankUploaded = true;
+
+  // ---- designer arrays (copied from the configuration) and run state ----------
+  std::vector<VipSet> vipSet = std::vector<VipSet>(kVipLevelCount);
+  std::vector<std::string> matchModeInfo;
+  std::vector<sl::Color> carColors;
+  std::vector<std::string> carRangeImg;
+  XGameConfigs::Match guideMatch;
+
+  XGameConfigs::Match curCfgMatch;  // the match being set up or raced
+  std::shared_ptr<sl::SceneLoad> loadingOperation;
+  std::vector<int> taskIdxes;  // indexes into dailyTasks of the day's ONE_DAY_TASK_NUM tasks
+  std::vector<std::string> firstNames, lastNames;
+  std::vector<std::string> tips;
+
+  // ---- helpers ------------------------------------------------------------------
+  // "First Last" from the name lists; an empty list gives an empty part.
+  std::string generateRacerName() const;
+  // A random loading tip ("" with no tips).
+  std::string generateTips() const;
+  // Unloads unused assets between scenes.
+  void gc();
+  // True when the whole input is ASCII letters and digits, at least one.
+  static bool IsNumAndEnCh(const std::string& input);
+  // Outcome of a gift-code check: 20 diamonds and 10000 gold, or a toast.
+  static void cdKeyResult(bool state);
+  // Stand-ins for an online service (driver-name upload, gift codes): no-ops.
+  static void submitDriverName(const std::string&) {}
+  static void getCDKeyReward(const std::string&) {}
+  // Every stat of the car at or above its number of upgrade steps.
+  static bool isCarUpgradeFull(int carIdx);
+  // Loads the scene asynchronously; calls completeAction once it has loaded
+  // (progress above 0.9). Run it on this object: startRoutine(CoLoadLevel(...)).
+  sl::Routine CoLoadLevel(std::string levelName, std::function<void()> completeAction);
+
+  // Car performance (the player model and AI racers).
+  static float getCarBasePerformance(int carIdx);
+  static int getCarPerformanceLevel(int carIdx, float performance);
+
+  // Steps of creation, public for tests that set up a profile themselves.
+  void loadTextResources();
+  void chooseDayTasks();
+
+ protected:
+  void awake() override;
+  void update() override;
+  void onDestroy() override;
+
+ private:
+  bool readStoredDayTasks();
+  void pickFreshDayTasks();
+};
+
+// Marks its object to survive scene loads.
+class DontDestroyed : public sl::Component {
+ protected:
+  void awake() override;
+};
+
+// The registry of object templates (names under assets/templates); the last one
+// created is `instance`.
+class XGamePrefabs : public sl::Component {
+ public:
+  static inline sl::Ref<XGamePrefabs> instance;
+
+  std::string uiPaintListItem;             // a swatch of the garage paint list
+  std::string uiMatchListItem;             // an entry of the match list
+  std::string projector;                   // a car's shadow projector
+  std::string fxImpact;                    // collision sparks
+  std::string fxDriftSmoke;                // drift smoke at each wheel
+  std::vector<std::string> obstacleAiCar;  // traffic cars
+
+  void readFields(sl::FieldReader& r) override;
+
+ protected:
+  void awake() override;
+};
+
+// Registers the components of the game core (global object, prefabs, delayed
+// calls, SDK listener) under the names scenes use.
+void registerCoreGameComponents();
