@@ -79,11 +79,12 @@ Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 class GLBackend : public RenderBackend {
  public:
-  explicit GLBackend(Window& w) : window_(w) {}
+  explicit GLBackend(std::unique_ptr<Window> w) : owned_(std::move(w)), window_(*owned_) {}
   ~GLBackend() override;
   bool init();
   bool headless() const override { return false; }
   Vec2 screenSize() const override { return window_.drawableSize(); }
+  Window* window() const override { return owned_.get(); }
   bool draw(const FrameData& f, RenderStats& stats) override;
 
  private:
@@ -113,6 +114,7 @@ class GLBackend : public RenderBackend {
   void fogUniforms(GLint fogColor, GLint fog, const FrameData& f, bool enabled,
                    Color overrideColor = {-1, 0, 0, 0});
 
+  std::unique_ptr<Window> owned_;  // destroyed after the GL objects (members go in reverse order)
   Window& window_;
   uint32_t context_ = 0;
   MeshProgram unlit_, lit_, spec_;
@@ -865,10 +867,11 @@ bool GLBackend::saveScreenshot(const std::string& path, int w, int h) {
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> makeGLBackend(Window& window) {
-  auto b = std::make_unique<GLBackend>(window);
+std::unique_ptr<RenderBackend> makeGLBackend(std::unique_ptr<Window> window) {
+  std::string description = window->contextDescription();
+  auto b = std::make_unique<GLBackend>(std::move(window));
   if (!b->init()) {
-    log::error("the OpenGL renderer could not start on {}", window.contextDescription());
+    log::error("the OpenGL renderer could not start on {}", description);
     return nullptr;
   }
   return b;

@@ -131,11 +131,12 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   virtual bool headless() const = 0;
   virtual Vec2 screenSize() const = 0;
+  virtual Window* window() const { return nullptr; }
   // Draws the frame; returns whether a requested screenshot was saved.
   virtual bool draw(const FrameData& frame, RenderStats& stats) = 0;
 };
 
 std::unique_ptr<RenderBackend> makeNullBackend(Vec2 screenSize);
-std::unique_ptr<RenderBackend> makeGLBackend(Window& window);
+std::unique_ptr<RenderBackend> makeGLBackend(std::unique_ptr<Window> window);
 
 }  // namespace sl

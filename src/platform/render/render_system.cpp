@@ -10,6 +10,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/render_internal.h"
+#include "platform/render/window.h"
 
 namespace sl {
 
@@ -44,8 +45,8 @@ std::unique_ptr<RenderSystem> RenderSystem::createNull(World& world, Vec2 screen
   return std::make_unique<RenderSystem>(world, makeNullBackend(screenSize));
 }
 
-std::unique_ptr<RenderSystem> RenderSystem::createGL(World& world, Window& window) {
-  auto backend = makeGLBackend(window);
+std::unique_ptr<RenderSystem> RenderSystem::createGL(World& world, std::unique_ptr<Window> window) {
+  auto backend = makeGLBackend(std::move(window));
   if (!backend) return nullptr;
   return std::make_unique<RenderSystem>(world, std::move(backend));
 }
@@ -75,6 +76,7 @@ RenderSystem* RenderSystem::current() { return g_current; }
 
 Vec2 RenderSystem::screenSize() const { return backend_->screenSize(); }
 bool RenderSystem::headless() const { return backend_->headless(); }
+Window* RenderSystem::window() const { return backend_->window(); }
 
 void RenderSystem::requestScreenshot(std::string path) {
   screenshotPath_ = std::move(path);

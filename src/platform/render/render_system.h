@@ -31,9 +31,10 @@ class RenderSystem : public WorldSystem {
  public:
   // No window, no GL: for --headless and tests.
   static std::unique_ptr<RenderSystem> createNull(World& world, Vec2 screenSize = {1280, 720});
-  // OpenGL (desktop 3.3 core or ES 3.0, as the window's context) in `window`.
-  // Null, with the reason logged, when the context is not usable.
-  static std::unique_ptr<RenderSystem> createGL(World& world, Window& window);
+  // OpenGL (desktop 3.3 core or ES 3.0, as the window's context) in `window`,
+  // which the renderer then owns. Null, with the reason logged, when the
+  // context is not usable.
+  static std::unique_ptr<RenderSystem> createGL(World& world, std::unique_ptr<Window> window);
 
   RenderSystem(World& world, std::unique_ptr<RenderBackend> backend);
   ~RenderSystem() override;
@@ -44,6 +45,7 @@ class RenderSystem : public WorldSystem {
   Canvas& canvas() { return canvas_; }
   Vec2 screenSize() const;
   bool headless() const;
+  Window* window() const;  // null when headless
   const RenderStats& stats() const { return stats_; }
 
   // Saves the next drawn frame as a PNG file; the result is in

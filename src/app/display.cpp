@@ -1,0 +1,87 @@
+#include "app/display.h"
+
+#include <memory>
+
+#include "platform/core/errors.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window.h"
+
+namespace {
+
+constexpr long kDefaultScreenshotFrame = 120;  // without --frames
+
+// The display's own keys and the screenshot frame.
+class DisplaySystem : public sl::WorldSystem {
+ public:
+  DisplaySystem(sl::World& w, std::string screenshot, long frame)
+      : world_(w), screenshot_(std::move(screenshot)), shotFrame_(frame) {}
+
+  void beginFrame() override {
+    sl::Input* in = world_.system<sl::Input>();
+    auto* r = world_.system<sl::RenderSystem>();
+    if (r && r->window() && in && in->keyDown("F11")) r->window()->toggleFullscreen();
+    if (!screenshot_.empty() && world_.clock().frameCount == shotFrame_) {
+      if (auto* r = world_.system<sl::RenderSystem>()) r->requestScreenshot(screenshot_);
+      shotTaken_ = true;
+    }
+  }
+
+  void endFrame() override {
+    if (!shotTaken_) return;
+    shotTaken_ = false;
+    auto* r = world_.system<sl::RenderSystem>();
+    if (r && r->headless()) return;
+    if (r && r->lastScreenshotSaved()) {
+      sl::log::info("saved {}", screenshot_);
+      return;
+    }
+    sl::log::error("could not write the screenshot {}", screenshot_);
+    world_.requestQuit(1);
+  }
+
+ private:
+  sl::World& world_;
+  std::string screenshot_;
+  long shotFrame_;
+  bool shotTaken_ = false;
+};
+
+}  // namespace
+
+void installInput(sl::World& world, const Options& o) {
+  auto* in = world.addSystem(
+      std::make_unique<sl::Input>(world, o.headless ? sl::Input::Source::None : sl::Input::Source::Sdl));
+  in->setScreenSizeSource([w = o.width, h = o.height] { return sl::Vec2{float(w), float(h)}; });
+  if (!o.inputScript.empty()) in->playScript(sl::InputScript::load(o.inputScript));
+}
+
+void installDisplay(sl::World& world, const Options& o) {
+  long shotFrame = o.frames > 0 ? o.frames : kDefaultScreenshotFrame;
+  if (o.headless) {
+    world.addSystem(sl::RenderSystem::createNull(world, {float(o.width), float(o.height)}));
+    if (!o.screenshot.empty()) sl::log::warn("headless runs draw nothing: no screenshot is saved");
+    world.addSystem(std::make_unique<DisplaySystem>(world, o.screenshot, shotFrame));
+    return;
+  }
+  sl::WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.gles = o.gles;
+  wo.vsync = o.vsync;
+  wo.fullscreen = o.fullscreen;
+  std::string error;
+  auto window = sl::Window::create(wo, error);
+  if (!window) throw sl::DataError(error + " (run with --headless, or under xvfb-run)");
+  sl::log::info("{}", window->contextDescription());
+  auto renderer = sl::RenderSystem::createGL(world, std::move(window));
+  if (!renderer) throw sl::DataError("the renderer could not start (see above)");
+  if (auto* in = world.system<sl::Input>()) {
+    sl::Window* win = renderer->window();
+    in->setScreenSizeSource([win] { return win->drawableSize(); });
+  }
+  world.addSystem(std::make_unique<DisplaySystem>(world, o.screenshot, shotFrame));
+  world.addSystem(std::move(renderer));
+}

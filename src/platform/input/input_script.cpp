@@ -1,0 +1,106 @@
+// Input scripts: timed key, touch and tilt events read from JSON.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/assets.h"
+#include "platform/core/errors.h"
+#include "platform/input/input.h"
+
+namespace sl {
+
+std::shared_ptr<InputScript> InputScript::load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw DataError::at(path, "", "", "cannot open the input script");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), path);
+}
+
+namespace {
+struct EventReader {
+  const Json& j;
+  const std::string& file;
+  std::string where;  // "events[3]"
+
+  [[noreturn]] void fail(const std::string& field, const std::string& what) const {
+    throw DataError::at(file, where, field, what);
+  }
+  double number(const char* name) const {
+    auto it = j.find(name);
+    if (it == j.end()) fail(name, "missing");
+    if (!it->is_number()) fail(name, "expected a number");
+    return it->get<double>();
+  }
+  std::string string(const char* name) const {
+    auto it = j.find(name);
+    if (it == j.end()) fail(name, "missing");
+    if (!it->is_string()) fail(name, "expected a string");
+    return it->get<std::string>();
+  }
+  // Every member must be one this kind of event knows.
+  void onlyFields(std::initializer_list<const char*> known) const {
+    for (auto& [name, v] : j.items())
+      if (std::find_if(known.begin(), known.end(), [&](const char* k) { return name == k; }) == known.end())
+        fail(name, "unknown field");
+  }
+};
+}  // namespace
+
+std::shared_ptr<InputScript> InputScript::parse(const std::string& text, const std::string& file) {
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) throw DataError::at(file, "", "", "not valid JSON");
+  if (!doc.is_object()) throw DataError::at(file, "", "", "expected an object with \"events\"");
+  for (auto& [name, v] : doc.items())
+    if (name != "events") throw DataError::at(file, "", name, "unknown field");
+  if (!doc.contains("events") || !doc["events"].is_array())
+    throw DataError::at(file, "", "events", "expected an array of events");
+  auto script = std::make_shared<InputScript>();
+  const Json& events = doc["events"];
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Json& j = events[i];
+    EventReader r{j, file, "events[" + std::to_string(i) + "]"};
+    if (!j.is_object()) r.fail("", "expected an object");
+    Event e;
+    e.t = r.number("t");
+    if (e.t < 0) r.fail("t", "must not be negative");
+    if (j.contains("key")) {
+      r.onlyFields({"t", "key", "down"});
+      e.kind = Event::Kind::Key;
+      e.key = r.string("key");
+      if (Input::scancodeOf(e.key) < 0) r.fail("key", "unknown key name '" + e.key + "'");
+      auto d = j.find("down");
+      if (d == j.end() || !d->is_boolean()) r.fail("down", "expected true or false");
+      e.down = d->get<bool>();
+    } else if (j.contains("touch")) {
+      r.onlyFields({"t", "touch", "x", "y", "phase"});
+      e.kind = Event::Kind::Touch;
+      if (!j["touch"].is_number_integer() || j["touch"].get<int>() < 0)
+        r.fail("touch", "expected a finger number (0, 1, ...)");
+      e.touch = j["touch"].get<int>();
+      e.at = {static_cast<float>(r.number("x")), static_cast<float>(r.number("y"))};
+      std::string phase = r.string("phase");
+      if (phase == "down")
+        e.phase = TouchPhase::Began;
+      else if (phase == "move")
+        e.phase = TouchPhase::Moved;
+      else if (phase == "up")
+        e.phase = TouchPhase::Ended;
+      else
+        r.fail("phase", "expected \"down\", \"move\" or \"up\"");
+    } else if (j.contains("tilt")) {
+      r.onlyFields({"t", "tilt"});
+      e.kind = Event::Kind::Tilt;
+      e.tilt = static_cast<float>(r.number("tilt"));
+    } else {
+      r.onlyFields({"t"});
+      r.fail("", "expected a key, touch or tilt event");
+    }
+    script->events_.push_back(std::move(e));
+  }
+  std::stable_sort(script->events_.begin(), script->events_.end(),
+                   [](const Event& a, const Event& b) { return a.t < b.t; });
+  return script;
+}
+
+}  // namespace sl
