@@ -21,6 +21,13 @@ bool toNumber(std::string_view s, T& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+bool parseSize(Options& o, std::string_view v) {
+  auto x = v.find('x');
+  if (x == std::string_view::npos) return false;
+  return toNumber(v.substr(0, x), o.width) && toNumber(v.substr(x + 1), o.height) && o.width > 0 &&
+         o.height > 0 && o.width <= 16384 && o.height <= 16384;
+}
+
 const std::vector<OptionSpec>& specs() {
   static const std::vector<OptionSpec> table = {
       {"--help", nullptr, "show this text", [](Options& o, std::string_view) { return o.help = true; }},
@@ -38,6 +45,24 @@ const std::vector<OptionSpec>& specs() {
       {"--profile", "PATH", "use PATH as the player profile file",
        [](Options& o, std::string_view v) {
          o.profile = v;
+         return !v.empty();
+       }},
+      // Window, renderer and input.
+      {"--size", "WxH", "window size in pixels (default 1280x720)", parseSize},
+      {"--gles", nullptr, "draw with OpenGL ES 3.0 (the phones' API)",
+       [](Options& o, std::string_view) { return o.gles = true; }},
+      {"--fullscreen", nullptr, "start fullscreen (F11 toggles)",
+       [](Options& o, std::string_view) { return o.fullscreen = true; }},
+      {"--no-vsync", nullptr, "draw as fast as possible",
+       [](Options& o, std::string_view) { return !(o.vsync = false); }},
+      {"--screenshot", "FILE", "save the last frame of --frames N (else frame 120) as PNG",
+       [](Options& o, std::string_view v) {
+         o.screenshot = v;
+         return !v.empty();
+       }},
+      {"--input-script", "FILE", "replay timed key, touch and tilt events from a JSON file",
+       [](Options& o, std::string_view v) {
+         o.inputScript = v;
          return !v.empty();
        }},
   };

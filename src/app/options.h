@@ -13,6 +13,13 @@ struct Options {
   bool seedSet = false;
   std::string scene;    // start here instead of the first scene
   std::string profile;  // preference store file
+  // Window, renderer and input (app/display.cpp).
+  int width = 1280, height = 720;  // --size WxH
+  bool gles = false;               // OpenGL ES 3.0 context
+  bool vsync = true;
+  bool fullscreen = false;
+  std::string screenshot;   // PNG of the last --frames frame
+  std::string inputScript;  // timed key, touch and tilt events
 };
 
 // Parses argv. On a bad option or value returns the one-line message to print

@@ -4,12 +4,14 @@
 #include "core/global/xglobal.h"
 #include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
+#include "platform/render/render_system.h"
 #include "race/road/road_markers.h"
 
 void registerAllComponents() {
   sl::registerCoreComponents();
   // One line per module below.
   sl::registerAudioComponents();
+  sl::registerRenderComponents();
   registerRoadComponents();
   registerConfigComponents();
   registerCoreGameComponents();
