@@ -3,6 +3,7 @@
 // no game file includes a physics library.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,17 +21,17 @@ enum class ForceMode { Force, Impulse, Acceleration, VelocityChange };
 
 struct ContactPoint {
   Vec3 point{0};
-  Vec3 normal{0};      // pointing from the other collider toward this one
+  Vec3 normal{0};  // pointing from the other collider toward this one
   float separation = 0;
 };
 
 // One contact as seen by the receiving object.
 struct Collision {
-  Collider* collider = nullptr;        // the other collider
-  SceneObject* object = nullptr;       // the other collider's object
-  RigidBody* rigidBody = nullptr;      // the other body, if any
-  Collider* thisCollider = nullptr;    // the receiver's own collider
-  Vec3 relativeVelocity{0};            // other minus this, at the contact
+  Collider* collider = nullptr;      // the other collider
+  SceneObject* object = nullptr;     // the other collider's object
+  RigidBody* rigidBody = nullptr;    // the other body, if any
+  Collider* thisCollider = nullptr;  // the receiver's own collider
+  Vec3 relativeVelocity{0};          // other minus this, at the contact
   int contactCount = 0;
   static constexpr int kMaxContacts = 4;
   ContactPoint contacts[kMaxContacts];
@@ -61,7 +62,13 @@ class Physics {
   static bool layersCollide(int a, int b);
   static void setLayersCollide(int a, int b, bool collide);
   static PhysicsWorld* world();
+  // Brings the physics world in line with transforms moved by code. Ray casts
+  // do this by themselves at the first query after each simulation step.
+  static void syncTransforms();
 };
+
+// Registers RigidBody and the collider types with the component registry.
+void registerPhysicsComponents();
 
 // A dynamic or kinematic body. Its pose follows the object's transform (written
 // back after every simulation step); writing the transform teleports the body.
@@ -73,12 +80,12 @@ class RigidBody : public Component {
 
   float mass() const { return mass_; }
   void setMass(float m);
-  Vec3 centerOfMass() const { return com_; }       // local
+  Vec3 centerOfMass() const { return com_; }  // local
   void setCenterOfMass(const Vec3& local);
   Vec3 worldCenterOfMass() const;
   Vec3 velocity() const;
   void setVelocity(const Vec3& v);
-  Vec3 angularVelocity() const;                    // radians per second, world
+  Vec3 angularVelocity() const;  // radians per second, world
   void setAngularVelocity(const Vec3& w);
   Vec3 pointVelocity(const Vec3& worldPoint) const;
   bool isKinematic() const { return kinematic_; }
@@ -89,14 +96,19 @@ class RigidBody : public Component {
   void setDrag(float d);
   float angularDrag() const { return angularDrag_; }
   void setAngularDrag(float d);
+  // Sleeping: a body at rest stops being simulated until something touches or
+  // moves it. Cars turn it off so that a velocity write is never lost.
   void setSleepingAllowed(bool allowed);
+  bool sleepingAllowed() const { return sleepingAllowed_; }
+  bool isSleeping() const;
+  void wakeUp();
   // Freezes rotation about world axes (x, y, z flags).
   void setFreezeRotation(bool x, bool y, bool z);
 
   void addForce(const Vec3& f, ForceMode mode = ForceMode::Force);
   void addForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
   void addTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
-  void movePosition(const Vec3& p);   // kinematic bodies: move during the next step
+  void movePosition(const Vec3& p);  // kinematic bodies: move during the next step
   void moveRotation(const Quat& q);
 
   struct Impl;
@@ -116,6 +128,7 @@ class RigidBody : public Component {
   bool useGravity_ = true;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
+  bool sleepingAllowed_ = true;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -136,7 +149,9 @@ class Collider : public Component {
   float bounciness() const { return bounciness_; }
   void setBounciness(float b);
   RigidBody* attachedRigidBody() const;
-  // Rebuilds the shape after size or scale changes.
+  // The shape is built at the first simulation step or ray cast after the
+  // collider is enabled, so fields set right after addComponent count. Later
+  // changes of size fields, scale or parent need refresh().
   void refresh();
 
   struct Impl;
@@ -148,7 +163,18 @@ class Collider : public Component {
   void onDisable() override;
   void onDestroy() override;
   friend class PhysicsWorld;
-  struct ShapeDesc;
+  // What a collider type asks the physics library to build, in the object's
+  // space before scale (the world applies the object's scale).
+  struct ShapeDesc {
+    enum class Kind { Box, Sphere, Capsule, Convex, Mesh };
+    Kind kind = Kind::Box;
+    Vec3 halfExtents{0.5f};
+    float radius = 0.5f;
+    float height = 2;                                // capsule: end to end, caps included
+    int axis = 1;                                    // capsule: 0 = x, 1 = y, 2 = z
+    const std::vector<Vec3>* points = nullptr;       // convex hull points, mesh vertices
+    const std::vector<uint32_t>* indices = nullptr;  // mesh triangles
+  };
   virtual void describeShape(ShapeDesc& out) const = 0;
 
  private:
@@ -163,6 +189,7 @@ class BoxCollider : public Collider {
  public:
   void readFields(FieldReader& r) override;
   Vec3 size{1, 1, 1};
+
  protected:
   void describeShape(ShapeDesc& out) const override;
 };
@@ -171,6 +198,7 @@ class SphereCollider : public Collider {
  public:
   void readFields(FieldReader& r) override;
   float radius = 0.5f;
+
  protected:
   void describeShape(ShapeDesc& out) const override;
 };
@@ -182,6 +210,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2;
   int direction = 1;
+
  protected:
   void describeShape(ShapeDesc& out) const override;
 };
@@ -191,19 +220,23 @@ class ConvexCollider : public Collider {
  public:
   void readFields(FieldReader& r) override;
   std::vector<Vec3> points;
+
  protected:
   void describeShape(ShapeDesc& out) const override;
 };
 
-// Static triangle mesh in the object's space (the road).
+// Triangle mesh in the object's space (the road). Meant for static geometry;
+// under a body it follows the body without adding mass (moving platforms).
 class MeshCollider : public Collider {
  public:
   void readFields(FieldReader& r) override;
   void setMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
   const std::vector<Vec3>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
+
  protected:
   void describeShape(ShapeDesc& out) const override;
+
  private:
   std::vector<Vec3> vertices_;
   std::vector<uint32_t> indices_;
