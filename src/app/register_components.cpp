@@ -2,9 +2,11 @@
 
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/ui_system.h"
 #include "race/road/road_markers.h"
 
 void registerAllComponents() {
@@ -12,6 +14,8 @@ void registerAllComponents() {
   // One line per module below.
   sl::registerAudioComponents();
   sl::registerRenderComponents();
+  sl::registerAnimComponents();
+  sl::registerUIComponents();
   registerRoadComponents();
   registerConfigComponents();
   registerCoreGameComponents();
