@@ -90,6 +90,12 @@ void Spline::locate(float t, int& seg, float& u) const {
   u = (static_cast<float>(k % kSamplesPerSegment) + frac) / kSamplesPerSegment;
 }
 
+float Spline::parameterOfPoint(int i) const {
+  if (empty() || length_ <= 0) return 0;
+  int k = std::clamp(i, 0, segmentCount()) * kSamplesPerSegment;
+  return wrap(cumulative_[k] / length_);
+}
+
 Vec3 Spline::position(float t) const {
   if (empty()) return points_.empty() ? Vec3(0) : points_[0];
   int seg;

@@ -20,10 +20,12 @@ class Spline {
   bool empty() const { return points_.size() < 2; }
 
   float length() const { return length_; }
+  // The parameter at which the spline passes control point i.
+  float parameterOfPoint(int i) const;
   // `t` in 0..1 is the fraction of the length; a closed spline wraps any t.
   Vec3 position(float t) const;
-  Vec3 tangent(float t) const;  // unit direction of travel
-  Vec3 up(float t) const;       // unit, square to the tangent
+  Vec3 tangent(float t) const;   // unit direction of travel
+  Vec3 up(float t) const;        // unit, square to the tangent
   Quat rotation(float t) const;  // +z along the tangent, +y along up()
 
   // Parameter of the closest point: samples every `step`, then narrows around

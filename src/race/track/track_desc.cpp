@@ -1,0 +1,310 @@
+#include "race/track/track_desc.h"
+
+#include <cmath>
+
+#include "platform/core/errors.h"
+
+using sl::Json;
+using sl::Vec3;
+
+namespace {
+
+constexpr size_t kMinCentrePoints = 4;  // fewer cannot make a closed loop
+
+// Reads members of one JSON object, naming "parent.member" in every error.
+class Reader {
+ public:
+  Reader(const Json& j, const std::string& file, std::string path)
+      : j_(j), file_(file), path_(std::move(path)) {
+    if (!j_.is_object()) fail("", "expected an object");
+  }
+
+  [[noreturn]] void fail(const std::string& member, const std::string& what) const {
+    throw sl::DataError::at(file_, "", name(member), what);
+  }
+  std::string name(const std::string& member) const {
+    if (member.empty()) return path_;
+    return path_.empty() ? member : path_ + "." + member;
+  }
+  bool has(const char* k) const { return j_.contains(k); }
+  const Json& at(const char* k) const { return j_.at(k); }
+
+  float num(const char* k, float def, float lo = -1e9f, float hi = 1e9f) const {
+    if (!has(k)) return def;
+    const Json& v = j_[k];
+    if (!v.is_number()) fail(k, "expected a number");
+    float f = v.get<float>();
+    if (!std::isfinite(f) || f < lo || f > hi)
+      fail(k, "value " + v.dump() + " is outside " + fmt(lo) + ".." + fmt(hi));
+    return f;
+  }
+  int integer(const char* k, int def, int lo, int hi) const {
+    if (has(k) && !j_[k].is_number_integer()) fail(k, "expected a whole number");
+    return static_cast<int>(num(k, static_cast<float>(def), static_cast<float>(lo), static_cast<float>(hi)));
+  }
+  bool flag(const char* k, bool def) const {
+    if (!has(k)) return def;
+    if (!j_[k].is_boolean()) fail(k, "expected true or false");
+    return j_[k].get<bool>();
+  }
+  std::string str(const char* k, const std::string& def,
+                  std::initializer_list<const char*> allowed = {}) const {
+    if (!has(k)) return def;
+    if (!j_[k].is_string()) fail(k, "expected a string");
+    std::string s = j_[k].get<std::string>();
+    if (allowed.size() == 0) return s;
+    std::string list;
+    for (const char* a : allowed) {
+      if (s == a) return s;
+      list += list.empty() ? a : std::string(", ") + a;
+    }
+    fail(k, "'" + s + "' is not one of " + list);
+  }
+  Vec3 vec(const Json& v, const std::string& member, int minSize) const {
+    if (!v.is_array() || v.size() < static_cast<size_t>(minSize) || v.size() > 3)
+      fail(member,
+           "expected an array of " + std::to_string(minSize) + (minSize < 3 ? " or 3" : "") + " numbers");
+    float f[3] = {0, 0, 0};
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].is_number()) fail(member, "expected numbers");
+      f[i] = v[i].get<float>();
+    }
+    return {f[0], f[1], f[2]};
+  }
+  Vec3 vec3(const char* k, Vec3 def) const { return has(k) ? vec(j_[k], k, 3) : def; }
+  sl::Color color(const char* k, sl::Color def) const {
+    if (!has(k)) return def;
+    const Json& v = j_[k];
+    if (v.is_string()) {
+      std::string s = v.get<std::string>();
+      if (s.size() != 7 || s[0] != '#') fail(k, "expected a colour \"#rrggbb\"");
+      return sl::Color::fromHex(static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16)));
+    }
+    Vec3 c = vec(v, k, 3);
+    return {c.x, c.y, c.z, 1};
+  }
+  const Json& array(const char* k) const {
+    static const Json empty = Json::array();
+    if (!has(k)) return empty;
+    if (!j_[k].is_array()) fail(k, "expected an array");
+    return j_[k];
+  }
+  Reader child(const Json& v, const std::string& member) const { return Reader(v, file_, name(member)); }
+  const std::string& file() const { return file_; }
+
+ private:
+  static std::string fmt(float f) {
+    std::string s = std::to_string(f);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+  }
+  const Json& j_;
+  const std::string& file_;
+  std::string path_;
+};
+
+std::string indexed(const char* k, size_t i) { return std::string(k) + "[" + std::to_string(i) + "]"; }
+
+void readCentre(const Reader& r, TrackDesc& d) {
+  const Json& pts = r.array("centerLine");
+  if (pts.size() < kMinCentrePoints)
+    r.fail("centerLine", "needs at least " + std::to_string(kMinCentrePoints) + " points for a closed loop");
+  for (size_t i = 0; i < pts.size(); ++i) {
+    TrackPoint tp;
+    std::string member = indexed("centerLine", i);
+    if (pts[i].is_array()) {
+      tp.p = r.vec(pts[i], member, 3);
+    } else {
+      Reader pr = r.child(pts[i], member);
+      if (!pr.has("p")) pr.fail("p", "missing the point's position [x, y, z]");
+      tp.p = pr.vec(pr.at("p"), "p", 3);
+      tp.width = pr.num("width", 0, 4, 60);
+      tp.bank = pr.num("bank", 0, -30, 30);
+    }
+    if (i > 0 && glm::length(tp.p - d.centre.back().p) < 1.f) r.fail(member, "lies on the point before it");
+    d.centre.push_back(tp);
+  }
+}
+
+void readPlacements(const Reader& r, const char* key, std::vector<TrackPlacement>& out,
+                    std::initializer_list<const char*> types) {
+  const Json& a = r.array(key);
+  for (size_t i = 0; i < a.size(); ++i) {
+    Reader pr = r.child(a[i], indexed(key, i));
+    TrackPlacement p;
+    if (types.size() > 0) {
+      if (!pr.has("type")) pr.fail("type", "missing");
+      p.type = pr.str("type", "", types);
+    }
+    p.at = pr.num("at", 0, 0, 1);
+    p.lateral = pr.num("lateral", 0, -30, 30);
+    p.clockwise = pr.flag("clockwise", true);
+    out.push_back(p);
+  }
+}
+
+void readJumps(const Reader& r, TrackDesc& d) {
+  const Json& a = r.array("jumps");
+  for (size_t i = 0; i < a.size(); ++i) {
+    Reader jr = r.child(a[i], indexed("jumps", i));
+    TrackJump j;
+    j.at = jr.num("at", 0, 0, 1);
+    j.ramp = jr.num("ramp", j.ramp, 4, 200);
+    j.height = jr.num("height", j.height, 0.2f, 10);
+    j.drop = jr.num("drop", j.drop, 1, 100);
+    d.jumps.push_back(j);
+  }
+}
+
+void readGrid(const Reader& r, TrackDesc& d) {
+  if (!r.has("grid")) return;
+  Reader g = r.child(r.at("grid"), "grid");
+  d.grid.at = g.num("at", 0, 0, 1);
+  d.grid.slots = g.integer("slots", 6, 1, 12);
+  d.grid.firstRow = g.num("firstRow", d.grid.firstRow, 2, 50);
+  d.grid.rowSpacing = g.num("rowSpacing", d.grid.rowSpacing, 5, 30);
+  d.grid.stagger = g.num("stagger", d.grid.stagger, 0, 15);
+  d.grid.lateral = g.num("lateral", d.grid.lateral, 1, 10);
+}
+
+void readRegions(const Reader& r, TrackDesc& d) {
+  const Json& a = r.array("brakeRegions");
+  for (size_t i = 0; i < a.size(); ++i) {
+    Reader br = r.child(a[i], indexed("brakeRegions", i));
+    TrackBrakeRegion b;
+    b.at = br.num("at", 0, 0, 1);
+    b.length = br.num("length", b.length, 2, 300);
+    b.maxSpeedKPH = br.num("maxSpeedKPH", b.maxSpeedKPH, 10, 400);
+    d.brakeRegions.push_back(b);
+  }
+}
+
+void readCams(const Reader& r, TrackDesc& d) {
+  const Json& a = r.array("startCameras");
+  if (r.has("startCameras") && a.size() < 3)
+    r.fail("startCameras", "needs three fly-bys (count-down 3, 2, 1)");
+  for (size_t i = 0; i < a.size(); ++i) {
+    Reader cr = r.child(a[i], indexed("startCameras", i));
+    TrackCamPath c;
+    c.lookAt = cr.integer("lookAt", 2, 0, 2);
+    const Json& pts = cr.array("points");
+    if (pts.size() < 2) cr.fail("points", "needs at least two points");
+    for (size_t k = 0; k < pts.size(); ++k) c.points.push_back(cr.vec(pts[k], indexed("points", k), 3));
+    d.startCams.push_back(c);
+  }
+}
+
+// Colours of the three times of day; a track may override any of them.
+void timePreset(TrackEnvironment& e) {
+  using C = sl::Color;
+  if (e.time == "night") {
+    e.night = true;
+    e.skyTop = C::fromHex(0x050a1c), e.skyHorizon = C::fromHex(0x1c2b4e), e.skyGround = C::fromHex(0x0b0e16);
+    e.fogColor = C::fromHex(0x141d33), e.sunColor = C::fromHex(0x9fb4ff);
+    e.ambientSky = C::fromHex(0x3a4a78), e.ambientGround = C::fromHex(0x1a1a24);
+    e.sunDirection = {-0.3f, 0.7f, 0.4f}, e.sunIntensity = 0.35f;
+    e.fogStart = 40, e.fogEnd = 380;
+  } else if (e.time == "dusk") {
+    e.skyTop = C::fromHex(0x2b3a7a), e.skyHorizon = C::fromHex(0xf59a5b), e.skyGround = C::fromHex(0x3a2e36);
+    e.fogColor = C::fromHex(0xc98a6a), e.sunColor = C::fromHex(0xffb070);
+    e.ambientSky = C::fromHex(0x8a7fa8), e.ambientGround = C::fromHex(0x4a3a36);
+    e.sunDirection = {-0.8f, 0.18f, 0.55f}, e.sunIntensity = 0.9f;
+    e.fogStart = 60, e.fogEnd = 520;
+  } else {
+    e.skyTop = C::fromHex(0x2f6fd0), e.skyHorizon = C::fromHex(0xbcd8f0), e.skyGround = C::fromHex(0x6b7060);
+    e.fogColor = C::fromHex(0xbcd8f0), e.sunColor = C::fromHex(0xfff1d6);
+    e.ambientSky = C::fromHex(0x8fa8c8), e.ambientGround = C::fromHex(0x5a5240);
+    e.sunDirection = {0.45f, 0.65f, -0.4f}, e.sunIntensity = 1.05f;
+    e.fogStart = 90, e.fogEnd = 700;
+  }
+}
+
+void readEnvironment(const Reader& r, TrackDesc& d) {
+  TrackEnvironment& e = d.environment;
+  if (!r.has("environment")) {
+    timePreset(e);
+    return;
+  }
+  Reader er = r.child(r.at("environment"), "environment");
+  e.time = er.str("time", "day", {"day", "dusk", "night"});
+  timePreset(e);
+  e.skyTop = er.color("skyTop", e.skyTop);
+  e.skyHorizon = er.color("skyHorizon", e.skyHorizon);
+  e.skyGround = er.color("skyGround", e.skyGround);
+  e.fogColor = er.color("fogColor", e.fogColor);
+  e.sunColor = er.color("sunColor", e.sunColor);
+  e.ambientSky = er.color("ambientSky", e.ambientSky);
+  e.ambientGround = er.color("ambientGround", e.ambientGround);
+  e.fogStart = er.num("fogStart", e.fogStart, 0, 5000);
+  e.fogEnd = er.num("fogEnd", e.fogEnd, 1, 10000);
+  if (e.fogEnd <= e.fogStart) er.fail("fogEnd", "must lie beyond fogStart");
+  e.sunDirection = er.vec3("sunDirection", e.sunDirection);
+  if (glm::length(e.sunDirection) < 1e-3f) er.fail("sunDirection", "must not be zero");
+  e.sunIntensity = er.num("sunIntensity", e.sunIntensity, 0, 4);
+}
+
+void readScenery(const Reader& r, TrackDesc& d) {
+  if (!r.has("scenery")) return;
+  Reader sr = r.child(r.at("scenery"), "scenery");
+  TrackScenery& s = d.scenery;
+  s.ground = sr.str("ground", s.ground, {"grass", "sand", "concrete", "rock"});
+  s.shoulder = sr.str("shoulder", s.ground, {"grass", "sand", "concrete", "rock"});
+  s.buildings = sr.integer("buildings", 0, 0, 2000);
+  if (sr.has("buildingHeight")) {
+    Vec3 h = sr.vec(sr.at("buildingHeight"), "buildingHeight", 2);
+    if (h.x < 3 || h.y < h.x)
+      sr.fail("buildingHeight", "expected [lowest, highest] with 3 <= lowest <= highest");
+    s.buildingHeight = {h.x, h.y};
+  }
+  s.trees = sr.integer("trees", 0, 0, 5000);
+  s.rocks = sr.integer("rocks", 0, 0, 5000);
+  s.signs = sr.integer("signs", 0, 0, 200);
+  s.lampSpacing = sr.num("lampSpacing", 0, 0, 500);
+  if (s.lampSpacing > 0 && s.lampSpacing < 10)
+    sr.fail("lampSpacing", "street lamps need at least 10 m between them");
+  s.water = sr.flag("water", false);
+  s.waterLevel = sr.num("waterLevel", s.waterLevel, -200, 100);
+  s.cliffs = sr.flag("cliffs", false);
+  s.seed = static_cast<uint32_t>(sr.integer("seed", 1, 0, 1 << 30));
+  const Json& pal = sr.array("palette");
+  for (size_t i = 0; i < pal.size(); ++i) {
+    Json wrap = {{"c", pal[i]}};
+    s.palette.push_back(sr.child(wrap, indexed("palette", i)).color("c", {}));
+  }
+}
+
+}  // namespace
+
+TrackDesc parseTrackDesc(const Json& j, const std::string& file) {
+  TrackDesc d;
+  d.file = file;
+  Reader r(j, d.file, "");
+  d.scene = r.str("scene", "");
+  std::string dir = r.str("direction", "clockwise", {"clockwise", "antiClockwise"});
+  d.antiClockwise = dir == "antiClockwise";
+  if (r.has("road")) {
+    Reader rr = r.child(r.at("road"), "road");
+    d.width = rr.num("width", d.width, 6, 40);
+    d.kerbWidth = rr.num("kerbWidth", d.kerbWidth, 0, 4);
+    d.shoulderWidth = rr.num("shoulderWidth", d.shoulderWidth, 0, 40);
+    d.barrierHeight = rr.num("barrierHeight", d.barrierHeight, 0.4f, 6);
+    d.nodeSpacing = rr.num("nodeSpacing", d.nodeSpacing, 5, 30);
+    d.lanes = rr.integer("lanes", d.lanes, 1, 6);
+  }
+  readCentre(r, d);
+  readJumps(r, d);
+  readGrid(r, d);
+  readPlacements(r, "items", d.items, {"NitroBlue", "NitroYellow", "Obstacle"});
+  readPlacements(r, "traffic", d.traffic, {});
+  readRegions(r, d);
+  readCams(r, d);
+  readEnvironment(r, d);
+  readScenery(r, d);
+  return d;
+}
+
+TrackDesc loadTrackDesc(const std::string& name) {
+  std::string file = "tracks/" + name + ".json";
+  return parseTrackDesc(sl::Assets::loadJson(file), file);
+}

@@ -1,0 +1,324 @@
+#include "race/track/track_meshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/render/primitives.h"
+
+using sl::Color;
+using sl::MeshData;
+using sl::Vec2;
+using sl::Vec3;
+
+namespace {
+
+constexpr float kTerrainCell = 10;     // metres between terrain vertices
+constexpr float kTerrainMargin = 260;  // metres of ground beyond the road's extent
+constexpr float kTerrainDrop = 0.25f;  // ground sits this far below the road's edge
+constexpr float kBlendDistance = 45;   // metres over which the ground leaves the road's height
+constexpr float kRaisedHeight = 2.0f;  // road this high over the ground gets an underside
+constexpr float kDeckDepth = 0.9f;     // thickness of a raised deck
+constexpr float kPillarSpacing = 26;   // metres between pillars
+constexpr int kBarrierSectionsPerBox = 4;
+constexpr float kKerbTile = 4;  // metres per red-white pair
+constexpr float kShoulderTile = 6;
+
+// Horizontal buckets of sections for the terrain's nearest-road queries.
+class SectionGrid {
+ public:
+  static constexpr float kCell = 20;
+  explicit SectionGrid(const TrackLayout& l) : layout_(l) {
+    for (int i = 0; i < static_cast<int>(l.sections.size()); ++i)
+      cells_[key(l.sections[i].centre)].push_back(i);
+  }
+  template <class F>
+  void near(const Vec3& p, float radius, F&& f) const {
+    int r = static_cast<int>(std::ceil(radius / kCell));
+    int cx = cell(p.x), cz = cell(p.z);
+    for (int x = cx - r; x <= cx + r; ++x)
+      for (int z = cz - r; z <= cz + r; ++z) {
+        auto it = cells_.find(pack(x, z));
+        if (it == cells_.end()) continue;
+        for (int i : it->second) f(layout_.sections[i]);
+      }
+  }
+
+ private:
+  static int cell(float v) { return static_cast<int>(std::floor(v / kCell)); }
+  static long long pack(int x, int z) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(z); }
+  static long long key(const Vec3& p) { return pack(cell(p.x), cell(p.z)); }
+  const TrackLayout& layout_;
+  std::unordered_map<long long, std::vector<int>> cells_;
+};
+
+float hash2(int x, int z) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(z) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.f;
+}
+
+// Smooth value noise, 0..1.
+float noise(float x, float z) {
+  int ix = static_cast<int>(std::floor(x)), iz = static_cast<int>(std::floor(z));
+  float fx = x - ix, fz = z - iz;
+  fx = fx * fx * (3 - 2 * fx), fz = fz * fz * (3 - 2 * fz);
+  float a = glm::mix(hash2(ix, iz), hash2(ix + 1, iz), fx);
+  float b = glm::mix(hash2(ix, iz + 1), hash2(ix + 1, iz + 1), fx);
+  return glm::mix(a, b, fz);
+}
+
+void quad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+}
+
+// A band along the whole loop on one side of the road, from halfWidth + inner
+// to halfWidth + outer (side -1 left, +1 right; both 0 with side 0 spans the
+// road). Rows repeat the first section at the end so the texture runs on over
+// the seam. Vertices go left to right so the band faces up.
+void strip(MeshData& m, const TrackLayout& l, float side, float inner, float outer, float uSpan,
+           float vTile) {
+  uint32_t base = static_cast<uint32_t>(m.positions.size());
+  int n = static_cast<int>(l.sections.size());
+  for (int i = 0; i <= n; ++i) {
+    const TrackSection& s = l.sections[i % n];
+    float v = (i == n ? l.length : s.s) / vTile;
+    float a = side == 0 ? -s.halfWidth : side * (s.halfWidth + inner);
+    float b = side == 0 ? s.halfWidth : side * (s.halfWidth + outer);
+    float ua = 0, ub = uSpan;
+    if (a > b) std::swap(a, b), std::swap(ua, ub);
+    m.positions.push_back(s.centre + s.right * a);
+    m.positions.push_back(s.centre + s.right * b);
+    m.normals.push_back(s.normal);
+    m.normals.push_back(s.normal);
+    m.uvs.push_back({ua, v});
+    m.uvs.push_back({ub, v});
+  }
+  for (int i = 0; i < n; ++i) {
+    uint32_t r0 = base + 2 * i, r1 = r0 + 2;
+    quad(m, r0, r0 + 1, r1, r1 + 1);
+  }
+}
+
+float edgeLateral(const TrackSection& s, float side, float extra) { return side * (s.halfWidth + extra); }
+
+// Walls at the outer edge of each shoulder, both faces drawn by the material.
+void barrierWalls(MeshData& m, const TrackLayout& l, float height) {
+  int n = static_cast<int>(l.sections.size());
+  for (float side : {-1.f, 1.f}) {
+    uint32_t base = static_cast<uint32_t>(m.positions.size());
+    for (int i = 0; i <= n; ++i) {
+      const TrackSection& s = l.sections[i % n];
+      Vec3 foot = s.centre + s.right * edgeLateral(s, side, l.edge);
+      float v = (i == n ? l.length : s.s) / 4.f;
+      m.positions.push_back(foot - Vec3(0, 0.3f, 0));
+      m.positions.push_back(foot + Vec3(0, height, 0));
+      Vec3 inward = -s.right * side;
+      m.normals.push_back(inward);
+      m.normals.push_back(inward);
+      m.uvs.push_back({v, 0});
+      m.uvs.push_back({v, 1});
+    }
+    for (int i = 0; i < n; ++i) {
+      uint32_t r0 = base + 2 * i, r1 = r0 + 2;
+      if (side < 0)
+        quad(m, r0, r0 + 1, r1, r1 + 1);
+      else
+        quad(m, r1, r1 + 1, r0, r0 + 1);
+    }
+  }
+}
+
+void barrierColliders(std::vector<BarrierBox>& out, const TrackLayout& l, float height) {
+  int n = static_cast<int>(l.sections.size());
+  for (float side : {-1.f, 1.f}) {
+    for (int i = 0; i < n; i += kBarrierSectionsPerBox) {
+      const TrackSection& a = l.sections[i];
+      const TrackSection& b = l.sections[(i + kBarrierSectionsPerBox) % n];
+      float off = l.edge + kBarrierThickness * 0.5f;
+      Vec3 pa = a.centre + a.right * edgeLateral(a, side, off);
+      Vec3 pb = b.centre + b.right * edgeLateral(b, side, off);
+      Vec3 dir = pb - pa;
+      float len = glm::length(dir);
+      if (len < 1e-3f) continue;
+      BarrierBox box;
+      // Reaches a metre below the road so a car cannot slip under it on a crest.
+      box.size = {kBarrierThickness, height + 1.0f, len + 0.6f};
+      box.centre = (pa + pb) * 0.5f + Vec3(0, (height - 1.0f) * 0.5f, 0);
+      box.rotation = sl::lookRotation(dir / len, sl::kUp);
+      out.push_back(box);
+    }
+  }
+}
+
+// Heights of the ground: the road's own height next to it, then the track's
+// landscape further out (flat, hills and sea, or canyon walls).
+class Terrain {
+ public:
+  Terrain(const TrackLayout& l, const TrackDesc& d) : l_(l), d_(d), grid_(l) {
+    for (const TrackSection& s : l.sections) loop_.push_back({s.centre.x, s.centre.z});
+  }
+
+  float height(const Vec3& p, float& roadDist) const {
+    float roadY, dist;
+    float footprint = 0;
+    bool near = nearest(p, roadY, dist, footprint);
+    roadDist = near ? dist : 1e9f;
+    float base = landscape(p, near ? roadY : l_.minHeight);
+    if (!near) return base;
+    float out = std::max(0.f, dist - footprint);
+    float w = std::clamp(out / kBlendDistance, 0.f, 1.f);
+    w = w * w * (3 - 2 * w);
+    return glm::mix(roadY - kTerrainDrop, base, w);
+  }
+
+  // The lowest road whose footprint covers p; else the nearest road within reach.
+  bool nearest(const Vec3& p, float& roadY, float& dist, float& footprint) const {
+    float bestLow = 1e9f, bestDist = 1e9f, nearY = 0, nearFoot = 0, lowDist = 0, lowFoot = 0;
+    bool covered = false;
+    grid_.near(p, kBlendDistance + 40, [&](const TrackSection& s) {
+      float dx = s.centre.x - p.x, dz = s.centre.z - p.z;
+      float d = std::sqrt(dx * dx + dz * dz);
+      float foot = s.halfWidth + l_.edge + 1.5f;
+      if (d < foot && s.centre.y < bestLow) bestLow = s.centre.y, covered = true, lowDist = d, lowFoot = foot;
+      if (d < bestDist) bestDist = d, nearY = s.centre.y, nearFoot = foot;
+    });
+    if (covered) {
+      roadY = bestLow, dist = lowDist, footprint = lowFoot;
+      return true;
+    }
+    if (bestDist > 1e8f) return false;
+    roadY = nearY, dist = bestDist, footprint = nearFoot;
+    return true;
+  }
+
+ private:
+  bool insideLoop(const Vec3& p) const {
+    bool in = false;
+    size_t n = loop_.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+      const Vec2 &a = loop_[i], &b = loop_[j];
+      if ((a.y > p.z) != (b.y > p.z) && p.x < (b.x - a.x) * (p.z - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+  }
+  float landscape(const Vec3& p, float roadY) const {
+    float n = noise(p.x / 70, p.z / 70), fine = noise(p.x / 17 + 31, p.z / 17 - 7);
+    if (d_.scenery.cliffs) return roadY + 26 + 30 * n + 6 * fine;
+    if (d_.scenery.water && !insideLoop(p)) return d_.scenery.waterLevel - 5 - 4 * n;
+    if (d_.scenery.water) return roadY + 4 + 26 * n + 3 * fine;
+    float flat = l_.minHeight - 0.3f;
+    return d_.scenery.ground == "concrete" ? flat : flat + 2.5f * n * n;
+  }
+  const TrackLayout& l_;
+  const TrackDesc& d_;
+  SectionGrid grid_;
+  std::vector<Vec2> loop_;
+};
+
+void terrainMesh(MeshData& m, const TrackLayout& l, const TrackDesc& d, const Terrain& t) {
+  Vec3 lo(1e9f), hi(-1e9f);
+  for (const TrackSection& s : l.sections) lo = glm::min(lo, s.centre), hi = glm::max(hi, s.centre);
+  lo -= Vec3(kTerrainMargin), hi += Vec3(kTerrainMargin);
+  int nx = static_cast<int>((hi.x - lo.x) / kTerrainCell) + 1;
+  int nz = static_cast<int>((hi.z - lo.z) / kTerrainCell) + 1;
+  m.positions.reserve(static_cast<size_t>(nx) * nz);
+  for (int z = 0; z < nz; ++z)
+    for (int x = 0; x < nx; ++x) {
+      Vec3 p(lo.x + x * kTerrainCell, 0, lo.z + z * kTerrainCell);
+      float roadDist;
+      p.y = t.height(p, roadDist);
+      m.positions.push_back(p);
+      m.uvs.push_back({p.x / 12, p.z / 12});
+      float shade = 0.82f + 0.18f * noise(p.x / 23, p.z / 23);
+      if (d.scenery.water && p.y < d.scenery.waterLevel + 1.5f) shade *= 1.1f;  // wet sand
+      m.colors.push_back(Color(shade, shade, shade * 0.97f, 1));
+    }
+  for (int z = 0; z + 1 < nz; ++z)
+    for (int x = 0; x + 1 < nx; ++x) {
+      uint32_t a = z * nx + x;
+      m.indices.insert(m.indices.end(), {a, a + static_cast<uint32_t>(nx), a + 1, a + 1,
+                                         a + static_cast<uint32_t>(nx), a + static_cast<uint32_t>(nx) + 1});
+    }
+  m.computeSmoothNormals();
+}
+
+// Underside and sides of road that stands clear of the ground, and pillars.
+void raisedStructure(MeshData& m, const TrackLayout& l, const Terrain& t) {
+  int n = static_cast<int>(l.sections.size());
+  std::vector<char> raised(n);
+  std::vector<float> ground(n);
+  for (int i = 0; i < n; ++i) {
+    float dist;
+    ground[i] = t.height(l.sections[i].centre + l.sections[i].right * 0.01f, dist);
+    raised[i] = l.sections[i].centre.y - ground[i] > kRaisedHeight;
+  }
+  for (int i = 0; i < n; ++i) {
+    int j = (i + 1) % n;
+    if (!raised[i] && !raised[j]) continue;
+    const TrackSection &a = l.sections[i], &b = l.sections[j];
+    Vec3 down(0, -kDeckDepth, 0);
+    Vec3 al = a.centre - a.right * (a.halfWidth + l.edge), ar = a.centre + a.right * (a.halfWidth + l.edge);
+    Vec3 bl = b.centre - b.right * (b.halfWidth + l.edge), br = b.centre + b.right * (b.halfWidth + l.edge);
+    auto face = [&](Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) {
+      uint32_t base = static_cast<uint32_t>(m.positions.size());
+      for (const Vec3& p : {p0, p1, p2, p3})
+        m.positions.push_back(p), m.uvs.push_back({p.x / 4 + p.z / 4, p.y / 4});
+      quad(m, base, base + 1, base + 2, base + 3);
+    };
+    Vec3 lip(0, 0.3f, 0);                              // the sides start just under the surface
+    face(ar + down, al + down, br + down, bl + down);  // underside, seen from below
+    face(al + down, al - lip, bl + down, bl - lip);    // outer faces
+    face(ar - lip, ar + down, br - lip, br + down);
+  }
+  int every = static_cast<int>(kPillarSpacing / TrackLayout::kSectionStep);
+  for (int i = 0; i < n; i += every) {
+    const TrackSection& s = l.sections[i];
+    float h = s.centre.y - kDeckDepth - ground[i];
+    if (!raised[i] || h < 1) continue;
+    // No pillar on another road passing below.
+    float roadY, dist, foot;
+    if (t.nearest(s.centre, roadY, dist, foot) && roadY < s.centre.y - 3) continue;
+    MeshData pillar = sl::makeBox({2.2f, h + 0.5f, 2.2f});
+    Vec3 centre(s.centre.x, ground[i] + (h + 0.5f) * 0.5f - 0.5f, s.centre.z);
+    m.append(pillar, glm::translate(sl::Mat4(1), centre));
+  }
+}
+
+}  // namespace
+
+std::function<float(const Vec3&)> makeTerrainSampler(const TrackLayout& layout, const TrackDesc& desc) {
+  auto t = std::make_shared<Terrain>(layout, desc);
+  return [t](const Vec3& p) {
+    float dist;
+    return t->height(p, dist);
+  };
+}
+
+bool nearestRoadHeight(const TrackLayout& layout, const Vec3& p, float radius, float& height, float& dist) {
+  float best = radius;
+  bool found = false;
+  for (const TrackSection& s : layout.sections) {
+    float dx = s.centre.x - p.x, dz = s.centre.z - p.z;
+    float d = std::sqrt(dx * dx + dz * dz);
+    if (d < best) best = d, height = s.centre.y, found = true;
+  }
+  dist = best;
+  return found;
+}
+
+TrackMeshes buildTrackMeshes(const TrackLayout& l, const TrackDesc& d) {
+  TrackMeshes out;
+  strip(out.road, l, 0, 0, 0, 1, kRoadTile);
+  for (float side : {-1.f, 1.f}) {
+    if (d.kerbWidth > 0) strip(out.kerbs, l, side, 0, d.kerbWidth, 1, kKerbTile);
+    if (d.shoulderWidth > 0)
+      strip(out.shoulders, l, side, d.kerbWidth, l.edge, d.shoulderWidth / kShoulderTile, kShoulderTile);
+  }
+  barrierWalls(out.barriers, l, d.barrierHeight);
+  barrierColliders(out.barrierBoxes, l, d.barrierHeight);
+  Terrain terrain(l, d);
+  raisedStructure(out.structure, l, terrain);
+  terrainMesh(out.terrain, l, d, terrain);
+  return out;
+}

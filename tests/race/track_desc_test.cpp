@@ -1,0 +1,56 @@
+// Bad track data is one line naming the file and the field.
+#include <gtest/gtest.h>
+
+#include "platform/core/errors.h"
+#include "race/track/track_desc.h"
+
+namespace {
+
+sl::Json minimal() { return sl::Json::parse(R"({"centerLine": [[0,0,0],[100,0,0],[100,0,100],[0,0,100]]})"); }
+
+TEST(TrackDesc, ReadsAMinimalLoopWithDefaults) {
+  TrackDesc d = parseTrackDesc(minimal(), "tracks/T.json");
+  EXPECT_EQ(d.centre.size(), 4u);
+  EXPECT_FALSE(d.antiClockwise);
+  EXPECT_EQ(d.grid.slots, 6);
+  EXPECT_EQ(d.environment.time, "day");
+  EXPECT_FALSE(d.environment.night);
+}
+
+TEST(TrackDesc, BadDataNamesTheFileAndField) {
+  struct Case {
+    const char* patch;  // merged over the minimal track
+    const char* field;
+  } cases[] = {
+      {R"({"centerLine": [[0,0,0],[1,0,0]]})", "centerLine"},
+      {R"({"centerLine": [[0,0,0],[100,0,0],[100,0,100],["x",0,100]]})", "centerLine[3]"},
+      {R"({"direction": "sideways"})", "direction"},
+      {R"({"road": {"width": "wide"}})", "road.width"},
+      {R"({"road": {"nodeSpacing": 60}})", "road.nodeSpacing"},
+      {R"({"grid": {"slots": 2.5}})", "grid.slots"},
+      {R"({"items": [{"type": "Banana", "at": 0.5}]})", "items[0].type"},
+      {R"({"items": [{"type": "NitroBlue", "at": 1.5}]})", "items[0].at"},
+      {R"({"startCameras": [{"points": [[0,0,0],[1,1,1]]}]})", "startCameras"},
+      {R"({"environment": {"time": "noon"}})", "environment.time"},
+      {R"({"environment": {"fogStart": 500, "fogEnd": 100}})", "environment.fogEnd"},
+      {R"({"scenery": {"palette": ["#12345"]}})", "scenery.palette[0]"},
+      {R"({"jumps": [{"at": 0.5, "height": 50}]})", "jumps[0].height"},
+  };
+  for (const Case& c : cases) {
+    sl::Json j = minimal();
+    j.merge_patch(sl::Json::parse(c.patch));
+    try {
+      parseTrackDesc(j, "tracks/Bad.json");
+      ADD_FAILURE() << "accepted " << c.patch;
+    } catch (const sl::DataError& e) {
+      std::string msg = e.what();
+      EXPECT_NE(msg.find("tracks/Bad.json"), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.field), std::string::npos) << msg;
+      EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
+    }
+  }
+}
+
+TEST(TrackDesc, MissingTrackFileIsADataError) { EXPECT_THROW(loadTrackDesc("NoSuchTrack"), sl::DataError); }
+
+}  // namespace
