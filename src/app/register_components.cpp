@@ -7,7 +7,7 @@
 #include "platform/core/builtin_components.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
-#include "race/road/road_markers.h"
+#include "race/track/track_builder.h"
 
 void registerAllComponents() {
   sl::registerCoreComponents();
@@ -16,7 +16,7 @@ void registerAllComponents() {
   sl::registerRenderComponents();
   sl::registerAnimComponents();
   sl::registerUIComponents();
-  registerRoadComponents();
+  registerTrackComponents();
   registerConfigComponents();
   registerCoreGameComponents();
 }
