@@ -113,7 +113,6 @@ struct RigidBody::Impl {
   Vec3 preLinear{0}, preAngular{0}, preCom{0};
 
   bool movePending = false;
-  bool kinematicMoved = false;
   bool movePosSet = false, moveRotSet = false;
   Vec3 movePos{0};
   Quat moveRot{1, 0, 0, 0};

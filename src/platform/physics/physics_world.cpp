@@ -450,8 +450,6 @@ void PhysicsWorld::Impl::writeBack() {
     if (b->dynamic()) {
       if (b->body->isActive()) b->writeTransform();
     } else {
-      if (b->kinematicMoved) b->writeTransform();
-      b->kinematicMoved = false;
       b->recordVelocities();  // the velocity Bullet derived from the move
     }
   }

@@ -84,8 +84,9 @@ void RigidBody::Impl::applyMove() {
   body->activate(true);
   world->world.updateSingleAabb(body.get());
   movePending = movePosSet = moveRotSet = false;
-  kinematicMoved = !dynamic();
-  if (dynamic()) writeTransform();
+  writeTransform();
+  // Triggers on the body take part in this step at the new pose.
+  for (Collider::Impl* c : followers) world->syncStandalone(*c);
 }
 
 void RigidBody::Impl::applyDrag(float dt) {
