@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/game_services.h"
 #include "app/register_components.h"
 #include "platform/core/errors.h"
 #include "platform/core/log.h"
@@ -21,6 +22,7 @@ int App::run() {
   registerAllComponents();
   uint64_t seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(std::time(nullptr));
   sl::Random::global().setSeed(seed);
+  GameServices services(options_);
   try {
     sl::World world;
     installSystems(world, options_);

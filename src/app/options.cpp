@@ -47,6 +47,8 @@ const std::vector<OptionSpec>& specs() {
          o.profile = v;
          return !v.empty();
        }},
+      {"--no-ads", nullptr, "show no advertisement cards (rewarded videos finish at once)",
+       [](Options& o, std::string_view) { return o.noAds = true; }},
       // Window, renderer and input.
       {"--size", "WxH", "window size in pixels (default 1280x720)", parseSize},
       {"--gles", nullptr, "draw with OpenGL ES 3.0 (the phones' API)",

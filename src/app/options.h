@@ -13,6 +13,7 @@ struct Options {
   bool seedSet = false;
   std::string scene;    // start here instead of the first scene
   std::string profile;  // preference store file
+  bool noAds = false;   // no advertisement cards; rewarded videos finish at once
   // Window, renderer and input (app/display.cpp).
   int width = 1280, height = 720;  // --size WxH
   bool gles = false;               // OpenGL ES 3.0 context

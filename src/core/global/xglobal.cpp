@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/bus/msg_facade.h"
 #include "core/global/xglobal_hooks.h"
 #include "core/sdk/orvex_sdk.h"
 #include "platform/core/assets.h"
@@ -11,6 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
 
@@ -143,7 +145,10 @@ void XGlobal::pickFreshDayTasks() {
 
 // ---- every frame ------------------------------------------------------------------
 
-void XGlobal::update() {}
+void XGlobal::update() {
+  const sl::Input* input = sl::Input::current();
+  if (input && input->backPressed()) MsgFacade::sendMsg(MsgFacade::MsgType::OnBack);
+}
 
 // ---- helpers ------------------------------------------------------------------------
 

@@ -1,10 +1,11 @@
 #include "core/global/xglobal_hooks.h"
 
 #include "core/global/xglobal.h"
+#include "platform/input/input.h"
 #include "profile/local_db.h"
 
 namespace {
-// The desktop's reference screen; a phone build asks the display instead.
+// The reference screen, for a run that has no input system to ask (tests).
 constexpr int kNativeWidth = 1280, kNativeHeight = 720;
 }  // namespace
 
@@ -18,8 +19,10 @@ void XGlobalProfileHooks::install() {
 }
 
 void XGlobalProfileHooks::recordScreenSize() {
-  XGlobal::screenW = kNativeWidth;
-  XGlobal::screenH = kNativeHeight;
+  sl::Vec2 size(kNativeWidth, kNativeHeight);
+  if (const sl::Input* input = sl::Input::current()) size = input->screenSize();
+  XGlobal::screenW = static_cast<int>(size.x);
+  XGlobal::screenH = static_cast<int>(size.y);
 }
 
 MatchType XGlobalProfileHooks::currentMatchType() const {

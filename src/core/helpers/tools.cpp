@@ -2,6 +2,7 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -69,6 +70,14 @@ sl::SceneObject* Tools::instantiateUI(const std::string& templateName, sl::Trans
                                       const sl::Vec3& localPos) {
   sl::SceneObject* o = instantiateUI(templateName, parent);
   o->transform().setLocalPosition(localPos);
+  return o;
+}
+
+sl::SceneObject* Tools::InstantiateRectTransform(const sl::SceneObject& element, sl::Transform* parent,
+                                                 const sl::Vec2& anchoredPos, const sl::Vec3& localScale) {
+  sl::SceneObject* o = instantiateUI(element, parent);
+  o->transform().setLocalScale(localScale);
+  if (auto* rt = o->getComponent<sl::RectTransform>()) rt->anchoredPosition = anchoredPos;
   return o;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/sdk/platform_sdk.h"
+#include "platform/sdk/sdk_card_view.h"
 
 namespace sl {
 
@@ -17,11 +18,16 @@ SdkCardHost* SdkCardHost::ensure() {
     if (auto* h = o->getComponent<SdkCardHost>(); h && !o->isDestroyPending()) return h;
   SceneObject* o = w->createObject("PlatformSdk");
   o->setSurvivesSceneLoad(true);
-  return o->addComponent<SdkCardHost>();
+  auto* host = o->addComponent<SdkCardHost>();
+  host->view_ = std::make_unique<SdkCardView>(*o);
+  host->view_->refresh(PlatformSdk::instance());
+  return host;
 }
 
-void SdkCardHost::update() { PlatformSdk::instance().tick(Time::unscaledDeltaTime()); }
-
-void SdkCardHost::onDestroy() {}
+void SdkCardHost::update() {
+  PlatformSdk& sdk = PlatformSdk::instance();
+  sdk.tick(Time::unscaledDeltaTime());
+  if (view_) view_->refresh(sdk);
+}
 
 }  // namespace sl

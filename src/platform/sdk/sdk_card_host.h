@@ -2,6 +2,8 @@
 // their count-downs every frame in unscaled time and keeps their view in step.
 #pragma once
 
+#include <memory>
+
 #include "platform/core/component.h"
 
 namespace sl {
@@ -18,10 +20,9 @@ class SdkCardHost : public Component {
 
  protected:
   void update() override;
-  void onDestroy() override;
 
  private:
-  SdkCardView* view_ = nullptr;
+  std::unique_ptr<SdkCardView> view_;  // its elements are this object's children
 };
 
 }  // namespace sl
