@@ -33,6 +33,9 @@ class AnimPropertyTarget {
   virtual bool animates(AnimProperty p) const = 0;
   virtual Vec4 animValue(AnimProperty p) const = 0;
   virtual void setAnimValue(AnimProperty p, const Vec4& v) = 0;
+  // Among several targets on one object, clips drive the highest (a group's
+  // alpha before a graphic's).
+  virtual int animPriority() const { return 0; }
 };
 
 // One event of a clip: its name and the argument the designer gave it.

@@ -75,10 +75,9 @@ void Animator::bindAll() {
       if (needsTarget) {
         for (auto& c : o->components()) {
           auto* t = dynamic_cast<AnimPropertyTarget*>(c.get());
-          if (t && t->animates(want)) {
+          if (t && t->animates(want) && (!b.target || t->animPriority() > b.target->animPriority())) {
             b.target = t;
             b.component = c->selfRef();
-            break;
           }
         }
         if (!b.target && tr.channel != AnimChannel::Position) continue;  // nothing to fade or tint

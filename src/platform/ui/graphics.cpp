@@ -86,7 +86,7 @@ void Image::readFields(FieldReader& r) {
     if (!s->is_string()) r.fail("expected a sprite name");
     if (!setSprite(s->get<std::string>())) r.fail("unknown sprite '" + s->get<std::string>() + "'");
   }
-  enumField(r, "type", type, kImageTypes);
+  enumField(r, "imageType", type, kImageTypes);
   enumField(r, "fillOrigin", fillOrigin, kFillOrigins);
   r.field("fillAmount", fillAmount);
   r.field("preserveAspect", preserveAspect);

@@ -53,7 +53,7 @@ class Image : public Graphic {
  public:
   // Fields: "color", "raycastTarget", "sprite" ("atlas/sprite", "rounded:R" for
   // a white rounded rectangle of radius R, "disc"; empty for plain colour),
-  // "type" ("simple", "sliced", "filled"), "fillAmount" (0..1), "fillOrigin"
+  // "imageType" ("simple", "sliced", "filled"), "fillAmount" (0..1), "fillOrigin"
   // ("left", "right"), "preserveAspect".
   void readFields(FieldReader& r) override;
 
@@ -154,6 +154,7 @@ class CanvasGroup : public Component, public AnimPropertyTarget {
   bool animates(AnimProperty p) const override { return p == AnimProperty::Alpha; }
   Vec4 animValue(AnimProperty) const override { return Vec4(alpha); }
   void setAnimValue(AnimProperty, const Vec4& v) override { alpha = v.x; }
+  int animPriority() const override { return 1; }
 };
 
 // Children draw and take touches only inside this element's rectangle.

@@ -6,6 +6,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_test_screen.h"
 #include "platform/ui/widgets.h"
 
 namespace sl {
@@ -39,6 +40,7 @@ void registerUIComponents() {
   r.add<InputField>("InputField");
   r.add<EventTrigger>("EventTrigger");
   r.add<UILayout>("UILayout");
+  r.add<UITestScreen>("UITestScreen");
 }
 
 }  // namespace sl
