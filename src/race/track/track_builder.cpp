@@ -20,6 +20,7 @@
 #include "race/track/track_meshes.h"
 #include "race/track/track_scenery.h"
 #include "race/track/track_textures.h"
+#include "race/track/track_view.h"
 
 using sl::Color;
 using sl::Vec3;
@@ -352,4 +353,5 @@ void XTrackBuilder::build(const TrackDesc& desc) {
 void registerTrackComponents() {
   registerRoadComponents();
   sl::ComponentRegistry::instance().add<XTrackBuilder>("XTrackBuilder");
+  sl::ComponentRegistry::instance().add<XTrackView>("XTrackView");
 }
