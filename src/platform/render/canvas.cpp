@@ -140,21 +140,30 @@ Vec2 Canvas::drawText(Font& font, std::string_view s, Vec2 pen, Color color, flo
 int Canvas::addPainter(std::function<void(Canvas&)> paint, int order) {
   int id = nextPainterId_++;
   painters_.push_back({id, order, std::move(paint)});
-  std::stable_sort(painters_.begin(), painters_.end(),
-                   [](const Painter& a, const Painter& b) { return a.order < b.order; });
+  if (!painting_) sortPainters();
   return id;
 }
 
 void Canvas::removePainter(int id) {
-  std::erase_if(painters_, [id](const Painter& p) { return p.id == id; });
+  for (Painter& p : painters_)
+    if (p.id == id) p.paint = nullptr;  // erased after painting; a painter may remove itself
+  if (!painting_) std::erase_if(painters_, [](const Painter& p) { return !p.paint; });
+}
+
+void Canvas::sortPainters() {
+  std::stable_sort(painters_.begin(), painters_.end(),
+                   [](const Painter& a, const Painter& b) { return a.order < b.order; });
 }
 
 void Canvas::runPainters() {
-  // Index loop: a painter may add or remove painters (they apply next frame).
-  for (size_t i = 0; i < painters_.size(); ++i) {
-    auto paint = painters_[i].paint;
-    if (paint) paint(*this);
-  }
+  // Painters added meanwhile run from the next frame (the count is taken first).
+  painting_ = true;
+  size_t n = painters_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (painters_[i].paint) painters_[i].paint(*this);
+  painting_ = false;
+  std::erase_if(painters_, [](const Painter& p) { return !p.paint; });
+  if (painters_.size() != n) sortPainters();
 }
 
 void Canvas::sort() {

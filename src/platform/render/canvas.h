@@ -227,8 +227,10 @@ class Canvas {
     int id, order;
     std::function<void(Canvas&)> paint;
   };
+  void sortPainters();
   std::vector<Painter> painters_;
   int nextPainterId_ = 1;
+  bool painting_ = false;
 };
 
 }  // namespace sl

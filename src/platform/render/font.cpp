@@ -1,4 +1,5 @@
 // Fonts: stb_truetype glyphs rasterised on demand into a shelf-packed atlas.
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -44,7 +45,16 @@ struct Font::Face {
   float scale = 1;
 };
 
-std::shared_ptr<Font> Font::get(int pixelSize) { return get("fonts/DejaVuSans.ttf", pixelSize); }
+std::shared_ptr<Font> Font::get(int pixelSize) {
+  // The default face by size without building a file-name key: the UI asks every frame.
+  static std::array<std::shared_ptr<Font>, 257> fonts;
+  static std::mutex m;
+  pixelSize = std::clamp(pixelSize, 4, 256);
+  std::lock_guard lock(m);
+  auto& f = fonts[pixelSize];
+  if (!f) f = get("fonts/DejaVuSans.ttf", pixelSize);
+  return f;
+}
 
 std::shared_ptr<Font> Font::get(const std::string& relative, int pixelSize) {
   static std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts;

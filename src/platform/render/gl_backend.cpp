@@ -117,7 +117,8 @@ class GLBackend : public RenderBackend {
   std::unique_ptr<Window> owned_;  // destroyed after the GL objects (members go in reverse order)
   Window& window_;
   uint32_t context_ = 0;
-  MeshProgram unlit_, lit_, spec_;
+  // Mesh programs by variant: [textured][unlit, lit, paint].
+  MeshProgram meshPrograms_[2][3];
   Program sky_, billboard_, shadow_, canvas_, blur_, solid_;
   GLuint emptyVao_ = 0;
   GLuint billboardVao_ = 0, billboardVbo_ = 0, quadIbo_ = 0;
@@ -187,21 +188,23 @@ bool GLBackend::init() {
   context_ = ++g_generation;
   g_live = context_;
   setTextureReleaseHook(&releaseTexture);
-  lit_.id = compile(shaders::kMeshVertex, shaders::kMeshFragment, "#define LIT\n", "lit");
-  spec_.id = compile(shaders::kMeshVertex, shaders::kMeshFragment, "#define LIT\n#define SPEC\n", "paint");
-  unlit_.id = compile(shaders::kMeshVertex, shaders::kMeshFragment, "", "unlit");
+  const char* variants[3] = {"", "#define LIT\n", "#define LIT\n#define SPEC\n"};
+  for (int t = 0; t < 2; ++t)
+    for (int v = 0; v < 3; ++v) {
+      std::string defines = std::string(t ? "#define TEX\n" : "") + variants[v];
+      MeshProgram& p = meshPrograms_[t][v];
+      p.id = compile(shaders::kMeshVertex, shaders::kMeshFragment, defines.c_str(), "mesh");
+      if (!p.id) return false;
+      p.locate();
+    }
   sky_.id = compile(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
   billboard_.id = compile(shaders::kBillboardVertex, shaders::kBillboardFragment, "", "billboard");
   shadow_.id = compile(shaders::kShadowVertex, shaders::kShadowFragment, "", "shadow");
   canvas_.id = compile(shaders::kCanvasVertex, shaders::kCanvasFragment, "", "canvas");
   blur_.id = compile(shaders::kFullscreenVertex, shaders::kBlurFragment, "", "radial blur");
   solid_.id = compile(shaders::kFullscreenVertex, shaders::kSolidFragment, "", "overlay");
-  for (const Program* p : {(Program*)&lit_, (Program*)&spec_, (Program*)&unlit_, &sky_, &billboard_, &shadow_,
-                           &canvas_, &blur_, &solid_})
+  for (const Program* p : {&sky_, &billboard_, &shadow_, &canvas_, &blur_, &solid_})
     if (!p->id) return false;
-  lit_.locate();
-  spec_.locate();
-  unlit_.locate();
 
   glGenVertexArrays(1, &emptyVao_);
   // Billboards: centre, corner, uv, colour.
@@ -276,8 +279,10 @@ GLBackend::~GLBackend() {
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
   if (sceneTex_) glDeleteTextures(1, &sceneTex_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-  for (const Program* p : {(Program*)&lit_, (Program*)&spec_, (Program*)&unlit_, &sky_, &billboard_, &shadow_,
-                           &canvas_, &blur_, &solid_})
+  for (auto& row : meshPrograms_)
+    for (MeshProgram& p : row)
+      if (p.id) glDeleteProgram(p.id);
+  for (const Program* p : {&sky_, &billboard_, &shadow_, &canvas_, &blur_, &solid_})
     if (p->id) glDeleteProgram(p->id);
   if (g_live == context_) {
     // Textures still alive keep stale handles; the generation check ignores them.
@@ -633,7 +638,8 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
   for (uint32_t idx : list) {
     const DrawItem& d = f.items[idx];
     const Material& m = *d.material;
-    const MeshProgram* p = m.unlit ? &unlit_ : (m.specular > 0 || m.reflectivity > 0) ? &spec_ : &lit_;
+    int variant = m.unlit ? 0 : (m.specular > 0 || m.reflectivity > 0) ? 2 : 1;
+    const MeshProgram* p = &meshPrograms_[m.texture ? 1 : 0][variant];
     if (p != current) {
       current = p;
       lastMat = nullptr;
@@ -645,7 +651,7 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
       glUniform3f(p->ambSky, f.env.ambientSky.r, f.env.ambientSky.g, f.env.ambientSky.b);
       glUniform3f(p->ambGround, f.env.ambientGround.r, f.env.ambientGround.g, f.env.ambientGround.b);
       glUniform1i(p->tex, 0);
-      if (p == &spec_) {
+      if (variant == 2) {
         glUniform1i(p->sky, 1);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
@@ -655,14 +661,14 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
       lastMat = &m;
       setBlend(m.blend);
       setCull(!m.doubleSided);
-      bindTexture(m.texture.get(), 0);
+      if (m.texture) bindTexture(m.texture.get(), 0);
       glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
       glUniform3f(p->emission, m.emission.r * m.emission.a, m.emission.g * m.emission.a,
                   m.emission.b * m.emission.a);
       glUniform2f(p->uvScale, m.uvScale.x, m.uvScale.y);
       bool additive = m.blend == BlendMode::Additive;
       fogUniforms(p->fogColor, p->fog, f, m.fog, additive ? Color{0, 0, 0, 1} : Color{-1, 0, 0, 0});
-      if (p == &spec_) glUniform3f(p->spec, m.specular, m.shininess, m.reflectivity);
+      if (variant == 2) glUniform3f(p->spec, m.specular, m.shininess, m.reflectivity);
     }
     GpuMesh* g = meshFor(d);
     glUniformMatrix4fv(p->model, 1, GL_FALSE, &d.model[0][0]);

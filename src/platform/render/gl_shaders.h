@@ -6,7 +6,7 @@ namespace sl::shaders {
 
 // Lit or unlit meshes. Variants by define: LIT (sun and hemisphere ambient per
 // vertex: exact for flat-shaded low-poly faces), SPEC (per-pixel highlight and
-// sky reflection for car paint and glass).
+// sky reflection for car paint and glass), TEX (the material has a texture).
 inline constexpr const char* kMeshVertex = R"(
 uniform mat4 uViewProj;
 uniform mat4 uModel;
@@ -62,7 +62,11 @@ in vec3 vLight;
 in vec3 vNormal;
 out vec4 fragColor;
 void main() {
+#ifdef TEX
   vec4 base = texture(uTex, vUV) * vColor * uColor;
+#else
+  vec4 base = vColor * uColor;  // untextured: no sampling, a large share of a software GPU's work
+#endif
   vec3 c = base.rgb * vLight;
   vec3 toCam = uCamPos - vWorld;
   float dist = length(toCam);

@@ -87,8 +87,9 @@ void ParticleSystem::onEnable() {
 void ParticleSystem::onDisable() { RenderRegistry::get().particles.remove(this); }
 
 void ParticleSystem::play() {
-  // The pool is sized once; a larger maxParticles set in code applies here.
-  if (pool_.size() < static_cast<size_t>(std::max(1, maxParticles))) pool_.resize(maxParticles);
+  // The pool takes maxParticles here (and in awake), never while running.
+  pool_.resize(static_cast<size_t>(std::max(1, maxParticles)));
+  alive_ = std::min(alive_, static_cast<int>(pool_.size()));
   playing_ = true;
   cycleTime_ = 0;
   emitDebt_ = 0;

@@ -123,6 +123,14 @@ struct FrameData {
   std::string screenshotPath;  // save this frame when set
 };
 
+// A stable sort for the few cameras and overlays of a frame: unlike
+// std::stable_sort it never allocates.
+template <class It, class Less>
+void insertionSort(It first, It last, Less less) {
+  for (It i = first; i != last; ++i)
+    for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
 // Frustum test of a sphere against a view-projection matrix.
 bool sphereInFrustum(const Mat4& viewProjection, const Vec3& center, float radius);
 

@@ -89,10 +89,10 @@ void RenderSystem::render() {
   canvas_.setScreenSize(f.screen);
   canvas_.runPainters();
   canvas_.sort();
+  stats_ = {};
   gather(f);
   f.canvas = &canvas_;
   f.screenshotPath = screenshotPath_;
-  stats_ = {};
   bool saved = backend_->draw(f, stats_);
   if (!screenshotPath_.empty()) {
     screenshotSaved_ = saved;
@@ -279,7 +279,7 @@ void RenderSystem::gather(FrameData& f) {
   cams.clear();
   for (Camera* c : reg.cameras.items)
     if (&c->world() == &world_) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+  insertionSort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
     bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
     return ta != tb ? ta : a->depth < b->depth;
   });
@@ -304,8 +304,8 @@ void RenderSystem::gather(FrameData& f) {
   f.overlays.clear();
   for (ScreenOverlay* o : reg.overlays.items)
     if (&o->world() == &world_ && o->color.a > 0.001f) f.overlays.push_back({o->color, o->aboveUI, o->order});
-  std::stable_sort(f.overlays.begin(), f.overlays.end(),
-                   [](const OverlayDraw& a, const OverlayDraw& b) { return a.order < b.order; });
+  insertionSort(f.overlays.begin(), f.overlays.end(),
+                [](const OverlayDraw& a, const OverlayDraw& b) { return a.order < b.order; });
 }
 
 // ---- the null back end ---------------------------------------------------------

@@ -1,0 +1,151 @@
+// The render test scene drawn by the real program: under Xvfb with desktop GL
+// and with GL ES, then checked at points where the scene's objects project;
+// and the same scene headless, with no display at all.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "platform/core/scene_object.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "support/temp_assets.h"
+
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path) { data_ = stbi_load(path.c_str(), &w_, &h_, &n_, 3); }
+  ~Picture() { stbi_image_free(data_); }
+  bool ok() const { return data_ != nullptr; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+  // Mean colour of a small square around (x, y).
+  Rgb at(int x, int y, int r = 2) const {
+    Rgb sum{0, 0, 0};
+    int n = 0;
+    for (int j = y - r; j <= y + r; ++j)
+      for (int i = x - r; i <= x + r; ++i) {
+        if (i < 0 || j < 0 || i >= w_ || j >= h_) continue;
+        const unsigned char* p = data_ + (j * w_ + i) * 3;
+        sum = {sum.r + p[0] / 255.f, sum.g + p[1] / 255.f, sum.b + p[2] / 255.f};
+        ++n;
+      }
+    return {sum.r / n, sum.g / n, sum.b / n};
+  }
+
+ private:
+  unsigned char* data_ = nullptr;
+  int w_ = 0, h_ = 0, n_ = 0;
+};
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// Where an object of the scene lands on a 1280 x 720 picture.
+sl::Vec2 projected(const std::string& objectName) {
+  sl::World world;
+  world.addSystem(sl::RenderSystem::createNull(world));
+  world.scenes().loadNow("RenderTest");
+  sl::SceneObject* o = world.find(objectName);
+  EXPECT_NE(o, nullptr) << objectName;
+  sl::Camera* cam = world.find("MainCamera")->getComponent<sl::Camera>();
+  sl::Vec3 p = cam->worldToScreenPoint(o->transform().position(), {1280, 720});
+  return {p.x, p.y};
+}
+
+void checkPicture(const Picture& pic) {
+  ASSERT_TRUE(pic.ok());
+  ASSERT_EQ(pic.width(), 1280);
+  ASSERT_EQ(pic.height(), 720);
+  // Sky: blue at the top, lighter toward the horizon.
+  Rgb top = pic.at(640, 120), low = pic.at(640, 200);
+  EXPECT_GT(top.b, top.r + 0.15f);
+  EXPECT_GT(low.r + low.g, top.r + top.g);
+  // Grass in the lower left, asphalt in the lower middle.
+  Rgb grass = pic.at(60, 650);
+  EXPECT_GT(grass.g, grass.r + 0.1f);
+  EXPECT_GT(grass.g, grass.b + 0.1f);
+  Rgb road = pic.at(640, 690);
+  EXPECT_LT(std::abs(road.r - road.b), 0.1f);
+  EXPECT_LT(road.g, 0.45f);
+  // The red and blue boxes where they project.
+  sl::Vec2 red = projected("RedBox"), blue = projected("BlueBox");
+  EXPECT_LT(red.x, 640);  // world -x on the left
+  EXPECT_GT(blue.x, 640);
+  Rgb r = pic.at(int(red.x), int(red.y), 4);
+  EXPECT_GT(r.r, r.g + 0.3f);
+  EXPECT_GT(r.r, r.b + 0.3f);
+  Rgb b = pic.at(int(blue.x), int(blue.y), 4);
+  EXPECT_GT(b.b, b.r + 0.3f);
+  // The yellow ball: red and green well above blue.
+  sl::Vec2 ball = projected("PaintBall");
+  Rgb y = pic.at(int(ball.x), int(ball.y), 3);
+  EXPECT_GT(y.r, y.b + 0.3f);
+  EXPECT_GT(y.g, y.b + 0.2f);
+  // The title text: some near-white pixels on its line.
+  int bright = 0;
+  for (int x = 24; x < 560; ++x) {
+    Rgb p = pic.at(x, 38, 0);
+    bright += p.r > 0.95f && p.g > 0.95f && p.b > 0.95f;
+  }
+  EXPECT_GT(bright, 30);
+  // The inset (top-down camera): grass left of its road, asphalt in the middle.
+  Rgb insetGrass = pic.at(1004 + 30, 20 + 200), insetRoad = pic.at(1004 + 128, 20 + 240);
+  EXPECT_GT(insetGrass.g, insetGrass.r + 0.1f);
+  EXPECT_LT(std::abs(insetRoad.r - insetRoad.b), 0.1f);
+  EXPECT_LT(insetRoad.g, 0.4f);
+}
+
+TEST(RenderTestScene, ScreenshotWithDesktopGL) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  auto dir = testutil::makeTempDir("render_shot");
+  std::string shot = (dir / "gl.png").string();
+  std::string cmd = "xvfb-run -a -s \"-screen 0 1280x720x24\" \"" + std::string(STREETLINE_BINARY) +
+                    "\" --scene RenderTest --frames 120 --screenshot " + shot + " >/dev/null 2>&1";
+  ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+  checkPicture(Picture(shot));
+}
+
+TEST(RenderTestScene, ScreenshotWithGLES) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  auto dir = testutil::makeTempDir("render_shot");
+  std::string shot = (dir / "gles.png").string();
+  std::string cmd = "xvfb-run -a -s \"-screen 0 1280x720x24\" \"" + std::string(STREETLINE_BINARY) +
+                    "\" --gles --scene RenderTest --frames 120 --screenshot " + shot + " >/dev/null 2>&1";
+  ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+  checkPicture(Picture(shot));
+}
+
+TEST(RenderTestScene, RunsHeadlessWithoutADisplay) {
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY \"" + std::string(STREETLINE_BINARY) +
+                    "\" --headless --scene RenderTest --frames 120 >/dev/null 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+}
+
+TEST(RenderTestScene, WindowedRunWithoutADisplaySaysSoAndFails) {
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 \"" +
+                    std::string(STREETLINE_BINARY) + "\" --scene RenderTest --frames 2 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int status = pclose(p);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Frames per second of the render test scene at 1280 x 720 in a real window
+// (run under xvfb-run: Mesa's software renderer). Also reports draw calls.
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_scene
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/register_components.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/render_system.h"
+#include "platform/render/window.h"
+
+namespace {
+
+void runScene(benchmark::State& state, bool gles) {
+  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  static bool once = [] {
+    sl::log::init(sl::log::Level::Warn);
+    registerAllComponents();
+    return true;
+  }();
+  (void)once;
+  sl::World world;
+  sl::WindowOptions wo;
+  wo.width = 1280;
+  wo.height = 720;
+  wo.gles = gles;
+  wo.vsync = false;
+  std::string error;
+  auto window = sl::Window::create(wo, error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto* renderer = world.addSystem(sl::RenderSystem::createGL(world, std::move(window)));
+  world.scenes().loadNow(std::getenv("BENCH_SCENE") ? std::getenv("BENCH_SCENE") : "RenderTest");
+  for (int i = 0; i < 30; ++i) world.frame(1.f / 60.f);  // warm up: uploads, particles in flight
+  for (auto _ : state) world.frame(1.f / 60.f);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["drawCalls"] = renderer->stats().drawCalls;
+  state.counters["triangles"] = renderer->stats().triangles;
+}
+
+void BM_RenderTest_GL33(benchmark::State& state) { runScene(state, false); }
+void BM_RenderTest_GLES30(benchmark::State& state) { runScene(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_RenderTest_GL33)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RenderTest_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_MAIN();
