@@ -1,5 +1,5 @@
 // The preference store: integer, float and string values by key, kept in memory
-// for reads and backed by one SQLite file (see sqlite_prefs.cpp). Writes reach
+// for reads and backed by one SQLite file (see pref_backend.cpp). Writes reach
 // the file at once inside an open transaction; save() commits it, so every
 // value written before a save() survives a crash of the game at any moment.
 #pragma once
