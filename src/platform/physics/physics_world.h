@@ -44,8 +44,9 @@ class PhysicsWorld : public WorldSystem {
   std::unique_ptr<Impl> impl_;
 };
 
-// Heap blocks the physics library has allocated so far; tests and benchmarks
-// compare it across steps to check that the steady state allocates nothing.
+// Heap blocks the physics library has taken from the system so far (its small
+// blocks are recycled); tests and benchmarks compare it across steps to check
+// that the steady state allocates nothing.
 size_t physicsLibraryAllocations();
 
 }  // namespace sl
