@@ -6,6 +6,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/sdk_card_preview.h"
 #include "platform/ui/ui_system.h"
 #include "race/track/track_builder.h"
 
@@ -19,4 +20,5 @@ void registerAllComponents() {
   registerTrackComponents();
   registerConfigComponents();
   registerCoreGameComponents();
+  sl::registerSdkComponents();
 }

@@ -6,6 +6,8 @@
 #include "core/sdk/orvex_sdk_listener.h"
 #include "platform/core/world.h"
 #include "platform/sdk/platform_sdk.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -114,6 +116,29 @@ TEST_F(Sdk, InterstitialBannerToastAndExit) {
   OrvexSdk::Instance().OnExit();
   EXPECT_TRUE(world.quitRequested());
   EXPECT_EQ(world.exitCode(), 0);
+}
+
+TEST_F(Sdk, CardCloseButtonEndsTheVideoUnpaidAndTouchesStopAtTheCard) {
+  sl::UISystem& ui = sl::UISystem::of(world);
+  request(2);
+  world.frame(0.1f);
+  sl::SceneObject* card = world.find("PlatformSdk/AdCard");
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->activeInHierarchy());
+  for (sl::Vec2 p : {sl::Vec2(640, 360), sl::Vec2(20, 700)}) {  // the game behind gets no touch
+    sl::SceneObject* hit = ui.raycast(p);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == card || hit->transform().isChildOf(card->transform()));
+  }
+
+  auto* close = world.find("PlatformSdk/AdCard/BtnClose")->getComponent<sl::RectTransform>();
+  sl::Vec2 at = ui.screenPointOf(*close);
+  ui.pointerDown(0, at);
+  ui.pointerUp(0, at);
+  world.frame(0.1f);
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::None);
+  EXPECT_FALSE(card->activeInHierarchy());
+  EXPECT_EQ(paid, 0);
 }
 
 TEST_F(Sdk, RateOpensOnlyAWebAddress) {

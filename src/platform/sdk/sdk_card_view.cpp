@@ -73,12 +73,12 @@ SdkCardView::SdkCardView(SceneObject& host) {
 void SdkCardView::buildCard(SceneObject& root) {
   SceneObject& card = element(root, "AdCard", kFull);
   image(card, kScrim);  // takes every touch meant for the game behind
-  SceneObject& panel = element(card, "Panel", centred({0, 10}, {760, 420}));
+  SceneObject& panel = element(card, "Panel", centred({0, 50}, {760, 400}));
   image(panel, kPanel, "rounded:28");
-  SceneObject& stripe = element(panel, "Stripe", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 12}});
-  image(stripe, kAccent);
-  cardTitle_ = text(element(panel, "Title", centred({0, 120}, {700, 70})), "ADVERTISEMENT", 46).ref<Text>();
-  cardLine_ = text(element(panel, "Line", centred({0, 30}, {700, 60})), "", 26).ref<Text>();
+  SceneObject& rule = element(panel, "Rule", centred({0, 80}, {120, 6}));
+  image(rule, kAccent, "rounded:3");
+  cardTitle_ = text(element(panel, "Title", centred({0, 130}, {700, 70})), "ADVERTISEMENT", 46).ref<Text>();
+  cardLine_ = text(element(panel, "Line", centred({0, 25}, {700, 60})), "", 26).ref<Text>();
   SceneObject& badge = element(panel, "Countdown", centred({0, -90}, {300, 90}));
   image(badge, kAccent, "rounded:24");
   countdown_ = text(element(badge, "Text", kFull), "", 40).ref<Text>();
