@@ -40,7 +40,9 @@ void Animator::onEnable() {
   restart();
 }
 
-void Animator::onDisable() { AnimatorSystem::of(world()).remove(this); }
+void Animator::onDisable() {
+  if (auto* s = world().system<AnimatorSystem>()) s->remove(this);
+}
 
 // Back to the default state with default parameters, as designers expect when
 // an element is shown again.

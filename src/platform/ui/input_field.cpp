@@ -127,8 +127,8 @@ void InputField::activate() {
 void InputField::deactivate() {
   if (!focused_) return;
   focused_ = false;
-  UISystem& ui = UISystem::of(world());
-  if (ui.focus() == this) ui.setFocus(nullptr);
+  UISystem* ui = world().system<UISystem>();
+  if (ui && ui->focus() == this) ui->setFocus(nullptr);
   onEndEdit.invoke(text_);
 }
 

@@ -32,7 +32,9 @@ void UICanvas::awake() {
   if (!object().getComponent<RectTransform>()) object().addComponent<RectTransform>();
 }
 void UICanvas::onEnable() { UISystem::of(world()).addCanvas(this); }
-void UICanvas::onDisable() { UISystem::of(world()).removeCanvas(this); }
+void UICanvas::onDisable() {
+  if (auto* s = world().system<UISystem>()) s->removeCanvas(this);
+}
 
 // ---- system -------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/builtin_components.h"
 #include "platform/ui/ui_layout.h"
+#include "support/alloc_counter.h"
 #include "ui_fixture.h"
 
 using namespace sl;
@@ -120,4 +121,30 @@ TEST(UILayoutFile, UITestLayoutBuildsWithItsContractNames) {
   UISystem::of(world).pointerDown(0, c);
   UISystem::of(world).pointerUp(0, c);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST(UILayoutFile, PaintingAStillScreenAllocatesNothing) {
+  registerCoreComponents();
+  registerAnimComponents();
+  registerUIComponents();
+  World world;
+  UISystem& ui = UISystem::of(world);
+  ui.setScreenSize({1280, 720});
+  SceneObject* canvasObj = world.createObject("Canvas");
+  canvasObj->addComponent<UICanvas>();
+  loadLayout(world, "UITest", &canvasObj->transform());
+  Canvas canvas;
+  canvas.setScreenSize({1280, 720});
+  for (int i = 0; i < 3; ++i) {  // warm: glyphs rasterised, storage grown
+    world.frame(1.f / 60);
+    ui.paint(canvas);
+    canvas.clear();
+  }
+  testutil::AllocCounter count;
+  for (int i = 0; i < 5; ++i) {
+    world.frame(1.f / 60);
+    ui.paint(canvas);
+    canvas.clear();
+  }
+  EXPECT_EQ(count.stop(), 0u);
 }

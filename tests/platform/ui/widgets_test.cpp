@@ -199,3 +199,24 @@ TEST_F(ScrollFixture, FlickKeepsMovingThenStopsAtTheEnd) {
   EXPECT_LE(content->anchoredPosition.y, 700 + 1e-3);
   EXPECT_EQ(scroll->velocity(), Vec2(0));
 }
+
+TEST_F(UIFixture, EventTriggerReportsPressReleaseAndDragOfAnyElement) {
+  SceneObject* pad = imageElement("Turntable", nullptr, {0, 0}, {600, 400});
+  auto* trigger = pad->addComponent<EventTrigger>();
+  std::vector<std::string> seen;
+  Vec2 dragged(0);
+  trigger->onDown.add([&](PointerEventData&) { seen.push_back("down"); });
+  trigger->onUp.add([&](PointerEventData&) { seen.push_back("up"); });
+  trigger->onClick.add([&](PointerEventData&) { seen.push_back("click"); });
+  trigger->onBeginDragEvent.add([&](PointerEventData&) { seen.push_back("begin"); });
+  trigger->onDragEvent.add([&](PointerEventData& e) { dragged += e.delta; });
+  trigger->onEndDragEvent.add([&](PointerEventData&) { seen.push_back("end"); });
+  Vec2 c = centre(pad);
+  drag(c, c + Vec2(150, -20));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "begin", "up", "click", "end"}));
+  EXPECT_NEAR(dragged.x, 150, 1e-3);  // the whole way of the finger, threshold included
+  EXPECT_NEAR(dragged.y, -20, 1e-3);
+  seen.clear();
+  tap(c);
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "up", "click"}));
+}
