@@ -5,12 +5,14 @@
 #include <memory>
 #include <set>
 
+#include "core/bus/msg_facade.h"
 #include "core/global/xglobal.h"
 #include "core/global/xglobal_hooks.h"
 #include "core/sdk/orvex_sdk.h"
 #include "platform/core/errors.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/sdk/platform_sdk.h"
 #include "profile/local_db.h"
@@ -299,6 +301,27 @@ TEST_F(CoreFixture, PerformanceLevelBounds) {
                         {1e6f, 30}};
   for (const Case& c : cases)
     EXPECT_EQ(XGlobal::getCarPerformanceLevel(0, c.performance), c.level) << c.performance;
+}
+
+TEST_F(CoreFixture, BackKeyIsBroadcastAsOnBackOncePerPress) {
+  struct BackCounter : MsgMediator {
+    int backs = 0, others = 0;
+    void handleMsg(MsgFacade::MsgType id, const MsgFacade::Body& body, const MsgFacade::Action&) override {
+      (id == MsgFacade::MsgType::OnBack && !body.has_value() ? backs : others)++;
+    }
+  } menu;
+  Run run;
+  auto* input = run.world.addSystem(std::make_unique<sl::Input>(run.world, sl::Input::Source::None));
+  MsgFacade::registorMediator(&menu);
+  run.world.frame(0.016f);
+  input->injectKey("Escape", true);
+  run.world.frame(0.016f);
+  run.world.frame(0.016f);  // still held: no second broadcast
+  input->injectKey("Escape", false);
+  run.world.frame(0.016f);
+  EXPECT_EQ(menu.backs, 1);
+  EXPECT_EQ(menu.others, 0);
+  MsgFacade::removeMediator(&menu);
 }
 
 TEST_F(CoreFixture, ProfileHooksAnswerWithTheMatchBeingRaced) {
