@@ -6,8 +6,10 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_tweens.h"
 #include "platform/ui/widgets.h"
 
 namespace uitest {

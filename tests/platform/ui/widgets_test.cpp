@@ -220,3 +220,32 @@ TEST_F(UIFixture, EventTriggerReportsPressReleaseAndDragOfAnyElement) {
   tap(c);
   EXPECT_EQ(seen, (std::vector<std::string>{"down", "up", "click"}));
 }
+
+TEST_F(ButtonFixture, TapFromTheInputSystemWithinOneFrameClicksOnce) {
+  // Here the UI system comes before input, so it reads each frame's touches
+  // one frame late; the game adds it after input and reads them at once.
+  auto* input = world.addSystem(std::make_unique<Input>(world, Input::Source::None));
+  Vec2 c = centre(btnObj);
+  input->injectTouch(0, c, TouchPhase::Began);
+  input->injectTouch(0, c, TouchPhase::Ended);
+  world.frame(1.f / 60);
+  world.frame(1.f / 60);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UIFixture, UITweensFadeAGraphicAndStopWithIt) {
+  SceneObject* o = imageElement("Flash", nullptr, {0, 0}, {100, 100});
+  auto* img = o->getComponent<Image>();
+  img->color = Color(1, 1, 1, 0);
+  int done = 0;
+  uitween::alpha(*img, 1, 0.2f).onComplete([&] { ++done; });
+  for (int i = 0; i < 20; ++i) world.frame(1.f / 60);
+  EXPECT_FLOAT_EQ(img->color.a, 1);
+  EXPECT_EQ(done, 1);
+  uitween::color(*img, Color(1, 0, 0, 1), 1.f).onComplete([&] { ++done; });
+  EXPECT_EQ(tween::killAll(img), 1);
+  uitween::fill(*img, 0, 1.f).onComplete([&] { ++done; });
+  world.destroy(o);
+  for (int i = 0; i < 90; ++i) world.frame(1.f / 60);
+  EXPECT_EQ(done, 1);
+}
