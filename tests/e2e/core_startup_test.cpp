@@ -36,8 +36,9 @@ TEST(CoreStartup, FreshProfileGetsTheDayTasksAndTheDay) {
   store.reset();
   ASSERT_EQ(runGame("--headless --frames 10 --seed 4 --profile \"" + profile.string() + "\""), 0);
   store = sl::PrefStore::open(profile);
-  if (store->getString("LastDay") == day)  // unless midnight fell between the runs
+  if (store->getString("LastDay") == day) {  // unless midnight fell between the runs
     EXPECT_EQ(store->getString("DayTskIdx"), tasks);
+  }
 }
 
 }  // namespace
