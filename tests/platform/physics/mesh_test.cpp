@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/physics/physics_fixture.h"
-#include "platform/physics/road_strip.h"
+#include "platform/physics/race_load.h"
 
 namespace phystest {
 namespace {
