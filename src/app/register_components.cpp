@@ -5,6 +5,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/sdk_card_preview.h"
 #include "platform/ui/ui_system.h"
@@ -15,6 +16,7 @@ void registerAllComponents() {
   // One line per module below.
   sl::registerAudioComponents();
   sl::registerRenderComponents();
+  sl::registerPhysicsComponents();
   sl::registerAnimComponents();
   sl::registerUIComponents();
   registerTrackComponents();
