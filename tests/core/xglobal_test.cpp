@@ -166,6 +166,27 @@ TEST_F(CoreFixture, SecondGlobalObjectRemovesItselfAndTheFirstStays) {
   EXPECT_EQ(XUser::instance->cars.size(), 2u);
 }
 
+TEST_F(CoreFixture, EnteringTheFirstSceneAgainKeepsTheFirstGlobalObjectAndPrefabs) {
+  testutil::TempAssets assets;
+  for (const char* f : {"data/NameDict.json", "data/Tips.json"})
+    assets.write(f, R"({"FirstName": [], "LastName": [], "Tip": ["Drift to fill the nitro tank."]})");
+  assets.write("scenes/Garage_new.json", R"({"objects": [{"name": "XGlobal", "components": [
+      {"type": "XGlobal"}, {"type": "XGamePrefabs", "fxImpact": "FxImpact"}]}]})");
+  sl::World world;
+  world.scenes().loadNow("Garage_new");
+  XGlobal* first = XGlobal::instance.get();
+  XGamePrefabs* prefabs = XGamePrefabs::instance.get();
+  ASSERT_NE(prefabs, nullptr);
+  EXPECT_EQ(prefabs->fxImpact, "FxImpact");
+  world.scenes().loadNow("Garage_new");
+  world.frame(0.016f);
+  EXPECT_EQ(XGlobal::instance.get(), first);
+  EXPECT_EQ(XGamePrefabs::instance.get(), prefabs);
+  int globals = 0;
+  for (sl::SceneObject* r : world.roots()) globals += r->getComponent<XGlobal>() != nullptr;
+  EXPECT_EQ(globals, 1);
+}
+
 TEST_F(CoreFixture, NamesAndTipsFromTheResources) {
   Run run;
   XGlobal& g = *run.global;

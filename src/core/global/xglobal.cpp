@@ -216,4 +216,9 @@ void XGamePrefabs::readFields(sl::FieldReader& r) {
   r.field("obstacleAiCar", obstacleAiCar);
 }
 
-void XGamePrefabs::awake() { instance = ref<XGamePrefabs>(); }
+void XGamePrefabs::awake() {
+  // A second global object (the garage entered again) goes at once, and its
+  // prefab registry with it: the surviving registry stays in charge.
+  if (object().isDestroyPending()) return;
+  instance = ref<XGamePrefabs>();
+}
