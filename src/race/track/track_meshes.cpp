@@ -167,7 +167,9 @@ class Terrain {
     float base = landscape(p, near ? roadY : l_.minHeight);
     if (!near) return base;
     float out = std::max(0.f, dist - footprint);
-    float w = std::clamp(out / kBlendDistance, 0.f, 1.f);
+    // Canyon walls rise steeply; open country rolls away gently.
+    float blend = d_.scenery.cliffs ? kBlendDistance * 0.5f : kBlendDistance;
+    float w = std::clamp(out / blend, 0.f, 1.f);
     w = w * w * (3 - 2 * w);
     return glm::mix(roadY - kTerrainDrop, base, w);
   }

@@ -14,7 +14,9 @@ using sl::Vec3;
 
 void XTrackView::readFields(sl::FieldReader& r) {
   r.field("view", view);
-  if (view != "grid" && view != "above") r.fail("expected \"grid\" or \"above\"");
+  r.field("at", at);
+  r.field("eye", eye);
+  if (view != "grid" && view != "above" && view != "road") r.fail("expected \"grid\", \"above\" or \"road\"");
 }
 
 void XTrackView::start() {
@@ -24,6 +26,13 @@ void XTrackView::start() {
     return;
   }
   const TrackLayout& l = b->layout();
+  if (view == "road") {
+    TrackSection s = l.at(at * l.length);
+    Vec3 fwd = s.forward * l.raceDir, right = s.right * l.raceDir;
+    Vec3 p = s.centre - fwd * eye.x + right * eye.y + sl::kUp * eye.z;
+    transform().setPositionAndRotation(p, sl::lookRotation(s.centre + fwd * 20.f - p));
+    return;
+  }
   if (view == "grid") {
     Vec3 eye = l.gridPoint({-58, -4, 0});
     eye.y = l.at(l.startS - 58 * l.raceDir).centre.y + 7;
