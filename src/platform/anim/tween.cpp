@@ -159,7 +159,7 @@ void TweenSystem::release(Tween& t) {
   t.alive = false;
   ++t.generation;
   dirty_ = true;
-  if (!updating_) compact();
+  if (busy_ == 0) compact();
 }
 
 void TweenSystem::compact() {
@@ -179,7 +179,9 @@ void TweenSystem::compact() {
 
 int TweenSystem::killAll(TweenTarget target, bool complete) {
   int n = 0;
-  for (size_t i = 0; i < active_.size(); ++i) {
+  // Tweens that completions start meanwhile are not this call's to kill.
+  const size_t count = active_.size();
+  for (size_t i = 0; i < count; ++i) {
     Tween& t = *pool_[active_[i]];
     if (!t.alive || t.target.key != target.key) continue;
     ++n;
@@ -193,13 +195,16 @@ int TweenSystem::killAll(TweenTarget target, bool complete) {
 
 int TweenSystem::killEverything() {
   int n = 0;
-  for (size_t i = 0; i < active_.size(); ++i) {
+  const size_t count = active_.size();
+  ++busy_;
+  for (size_t i = 0; i < count; ++i) {
     Tween& t = *pool_[active_[i]];
     if (t.alive) {
       release(t);
       ++n;
     }
   }
+  if (--busy_ == 0 && dirty_) compact();
   return n;
 }
 
@@ -328,7 +333,7 @@ void TweenSystem::afterUpdate() {
 }
 
 void TweenSystem::advance(float scaledDt, float unscaledDt) {
-  updating_ = true;
+  ++busy_;
   // Tweens made by callbacks during this pass start on the next one.
   const size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -340,8 +345,8 @@ void TweenSystem::advance(float scaledDt, float unscaledDt) {
     }
     step(t, t.unscaled ? unscaledDt : scaledDt);
   }
-  updating_ = false;
-  if (dirty_) compact();
+  --busy_;
+  if (busy_ == 0 && dirty_) compact();
 }
 
 void TweenSystem::step(Tween& t, float dt) {
@@ -382,24 +387,26 @@ void TweenSystem::begin(Tween& t) {
 }
 
 // Ends a tween at its end value (the yoyo's end for an even loop count), runs
-// its last update and its completion once.
+// its last update and its completion once. The tween reads dead from here on,
+// but its slot (and so the running callbacks) stays intact until no callback
+// is running any more.
 void TweenSystem::finish(Tween& t, bool runCompletion) {
   if (!t.alive) return;
+  ++busy_;
   if (!t.started) begin(t);
-  if (!t.alive) return;
-  bool backwards = t.loopType == LoopType::Yoyo && t.loops > 0 && (t.loops % 2) == 0;
-  float p = backwards ? 0.f : 1.f;
-  t.elapsed = t.duration;
-  t.loopsDone = std::max(t.loopsDone, t.loops);
-  apply(t, p, p);
-  finishShake(t);
-  // The slot stays untouched until the pass ends, so running the callbacks
-  // from it is safe even when they start or kill other tweens.
-  std::function<void()> update = std::move(t.onUpdate);
-  std::function<void()> complete = std::move(t.onComplete);
-  release(t);
-  if (update) update();
-  if (runCompletion && complete) complete();
+  if (t.alive) {
+    bool backwards = t.loopType == LoopType::Yoyo && t.loops > 0 && (t.loops % 2) == 0;
+    float p = backwards ? 0.f : 1.f;
+    t.elapsed = t.duration;
+    t.loopsDone = std::max(t.loopsDone, t.loops);
+    apply(t, p, p);
+    finishShake(t);
+    release(t);
+    if (t.onUpdate) t.onUpdate();
+    if (runCompletion && t.onComplete) t.onComplete();
+  }
+  --busy_;
+  if (busy_ == 0 && dirty_) compact();
 }
 
 void TweenSystem::apply(Tween& t, float e, float lin) {

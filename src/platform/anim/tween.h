@@ -184,8 +184,8 @@ class TweenSystem : public WorldSystem {
   std::vector<std::unique_ptr<struct Tween>> pool_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;
-  bool updating_ = false;
-  bool dirty_ = false;     // some active tween died: compact after the pass
+  int busy_ = 0;           // passes and callbacks running: slots are not recycled meanwhile
+  bool dirty_ = false;     // some active tween died: compact when no longer busy
   Random random_{0x7EE7};  // shakes draw here, so they leave the game's draws alone
 };
 

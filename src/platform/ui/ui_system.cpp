@@ -70,11 +70,13 @@ void UISystem::sortCanvases() {
 }
 
 // Paints through the renderer's canvas when there is one: painters run at the
-// start of rendering, after every update of the frame.
+// start of rendering, after every update of the frame. Then takes the input.
 void UISystem::beginFrame() {
   if (RenderSystem* rs = RenderSystem::current()) {
     screen_ = rs->screenSize();
-    if (painterCanvas_ != &rs->canvas()) {
+    // Headless runs draw nothing: skip painting (layout still runs for every
+    // touch and screenPointOf, so taps land where they would on screen).
+    if (!rs->headless() && painterCanvas_ != &rs->canvas()) {
       painterCanvas_ = &rs->canvas();
       painterId_ = painterCanvas_->addPainter([this](Canvas& c) { paint(c); }, 100);
     }

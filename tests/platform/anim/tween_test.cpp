@@ -49,12 +49,16 @@ TEST_F(TweenFixture, KilledTweenNeverCompletes) {
   int completed = 0;
   auto a = tweens.delay(obj, 0.5f).onComplete([&] { ++completed; });
   tweens.delay(obj, 0.5f).onComplete([&] { ++completed; });
+  SceneObject* other = world.createObject("Other");
+  tweens.delay(other, 0.5f).onComplete([&] { completed += 100; });
+  tweens.delay(obj, 0.5f).onComplete([&] { ++completed; });
   run(0.2f);
   a.kill();
   EXPECT_FALSE(a.isActive());
-  EXPECT_EQ(tweens.killAll(obj->transform()), 1);  // an object and its transform are one target
+  EXPECT_EQ(tweens.killAll(obj->transform()), 2);  // an object and its transform are one target
   run(1.f);
-  EXPECT_EQ(completed, 0);
+  EXPECT_EQ(completed, 100);  // only the other target's
+  completed = 0;
   a.kill();  // a stale handle is harmless, even after its slot is reused
   auto c = tweens.delay(obj, 0.1f).onComplete([&] { completed += 10; });
   a.onComplete([&] { completed += 1000; });
@@ -232,4 +236,31 @@ TEST_F(TweenFixture, PooledTimersDoNotAllocateInTheSteadyState) {
   EXPECT_EQ(count.stop(), 0u);
   EXPECT_EQ(fired, 11 * 20);
   EXPECT_LE(tweens.poolSize(), 20u);
+}
+
+TEST_F(TweenFixture, CallbacksMayKillAndStartTweensOfTheirOwnTarget) {
+  int completed = 0, restarted = 0;
+  std::string big(64, 'x');  // a capture too large for the small-buffer: lives on the heap
+  TweenHandle h;
+  h = tweens.delay(obj, 1.f).onUpdate([&, big] {
+    h.kill(true);  // finish from inside its own update
+    EXPECT_EQ(big.size(), 64u);
+  });
+  h.onComplete([&, big] {
+    ++completed;
+    tweens.killAll(obj);  // itself included: already over
+    tweens.delay(obj, 0.1f).onComplete([&] { ++restarted; });
+    EXPECT_EQ(big.size(), 64u);
+  });
+  run(0.5f);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(restarted, 1);
+  // The same from outside any update.
+  auto t = tweens.delay(obj, 5.f).onComplete([&, big] {
+    ++completed;
+    tweens.killAll(obj);
+    EXPECT_EQ(big.size(), 64u);
+  });
+  t.kill(true);
+  EXPECT_EQ(completed, 2);
 }
