@@ -210,6 +210,36 @@ TEST_F(PhysicsBodies, RestingBodySleepsUntilWrittenUnlessSleepingIsOff) {
   EXPECT_GT(sleeper->transform().position().y, 0.55f);
 }
 
+TEST_F(PhysicsBodies, CollidersJoinAndLeaveBodiesAddedRemovedOrDeactivated) {
+  ground();
+  SceneObject* crate = world.createObject("Crate");
+  crate->transform().setPosition({0, 3, 0});
+  crate->addComponent<BoxCollider>();
+  step(20);
+  EXPECT_FLOAT_EQ(crate->transform().position().y, 3) << "a collider without a body is static";
+
+  auto* rb = crate->addComponent<RigidBody>();
+  step(100);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.01f) << "joined the body added after it";
+
+  world.destroy(rb);
+  step();
+  crate->transform().setPosition({0, 3, 0});
+  step(20);
+  EXPECT_FLOAT_EQ(crate->transform().position().y, 3) << "static again once its body is gone";
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 10, 0}, -kUp, hit, 20));
+  EXPECT_EQ(hit.object(), crate) << "and moved where its transform went";
+  EXPECT_EQ(hit.rigidBody, nullptr);
+
+  crate->setActive(false);
+  ASSERT_TRUE(Physics::raycast({0, 10, 0}, -kUp, hit, 20));
+  EXPECT_EQ(hit.object()->name(), "Ground") << "an inactive object's collider is out of the world";
+  crate->setActive(true);
+  ASSERT_TRUE(Physics::raycast({0, 10, 0}, -kUp, hit, 20));
+  EXPECT_EQ(hit.object(), crate);
+}
+
 TEST_F(PhysicsBodies, TimeScaleZeroStopsTheSimulation) {
   SceneObject* o = box("Falling", {0, 5, 0});
   world.clock().timeScale = 0;
