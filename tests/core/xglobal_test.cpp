@@ -2,8 +2,10 @@
 // updates, the text resources), its small helpers, and the player car model.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "core/bus/msg_facade.h"
 #include "core/global/xglobal.h"
@@ -185,6 +187,25 @@ TEST_F(CoreFixture, EnteringTheFirstSceneAgainKeepsTheFirstGlobalObjectAndPrefab
   int globals = 0;
   for (sl::SceneObject* r : world.roots()) globals += r->getComponent<XGlobal>() != nullptr;
   EXPECT_EQ(globals, 1);
+}
+
+TEST_F(CoreFixture, CoLoadLevelCallsItsActionOnceTheSceneIsIn) {
+  Run run;
+  testutil::TempAssets assets;
+  assets.write("scenes/Track.json", R"({"objects": [{"name": "Road"}]})");
+  int done = 0;
+  run.global->startRoutine(run.global->CoLoadLevel("Track", [&] { ++done; }));
+  ASSERT_TRUE(run.global->loadingOperation);
+  // The scene is read on a worker thread: give it real time between frames.
+  for (int i = 0; i < 2000 && !done; ++i) {
+    run.world.frame(0.016f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(done, 1);
+  EXPECT_NE(run.world.find("Road"), nullptr);
+  EXPECT_EQ(XGlobal::instance.get(), run.global);  // the global object came along
+  run.world.frame(0.016f);
+  EXPECT_EQ(done, 1);
 }
 
 TEST_F(CoreFixture, NamesAndTipsFromTheResources) {

@@ -185,7 +185,7 @@ bool XGlobal::isCarUpgradeFull(int carIdx) {
 sl::Routine XGlobal::CoLoadLevel(std::string levelName, std::function<void()> completeAction) {
   loadingOperation = world().scenes().loadAsync(levelName);
   std::shared_ptr<sl::SceneLoad> load = loadingOperation;
-  co_await sl::WaitUntil{[load] { return load->isDone(); }};
+  while (!load->isDone()) co_await sl::NextFrame{};
   if (load->progress() > 0.9f && completeAction) completeAction();
 }
 
