@@ -57,16 +57,16 @@ UISystem* UISystem::current() {
 
 void UISystem::addCanvas(UICanvas* c) {
   if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
-  canvasesDirty_ = true;
 }
 
 void UISystem::removeCanvas(UICanvas* c) { std::erase(canvases_, c); }
 
+// By sort order, kept stable; an insertion sort of a handful of canvases,
+// every pass (orders may change at run time), without allocating.
 void UISystem::sortCanvases() {
-  if (!canvasesDirty_) return;
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const UICanvas* a, const UICanvas* b) { return a->sortOrder < b->sortOrder; });
-  canvasesDirty_ = false;
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
 }
 
 // Paints through the renderer's canvas when there is one: painters run at the

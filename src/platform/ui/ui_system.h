@@ -149,7 +149,6 @@ class UISystem : public WorldSystem {
 
   World& world_;
   std::vector<UICanvas*> canvases_;
-  bool canvasesDirty_ = false;
   std::array<Pointer, kMaxPointers> pointers_;
   Ref<Component> focus_;
   Vec2 screen_{1280, 720};

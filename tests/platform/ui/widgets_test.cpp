@@ -249,3 +249,22 @@ TEST_F(UIFixture, UITweensFadeAGraphicAndStopWithIt) {
   for (int i = 0; i < 90; ++i) world.frame(1.f / 60);
   EXPECT_EQ(done, 1);
 }
+
+TEST_F(ButtonFixture, HigherSortOrderCanvasTakesTheTouchFirst) {
+  SceneObject* overlayObj = world.createObject("Overlay");
+  auto* overlay = overlayObj->addComponent<UICanvas>();
+  SceneObject* blocker = world.createObject("Blocker", &overlayObj->transform());
+  auto* rt = blocker->addComponent<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  blocker->addComponent<Image>();
+  Vec2 c = centre(btnObj);
+  overlay->sortOrder = -1;  // under the button's canvas
+  tap(c);
+  EXPECT_EQ(clicks, 1);
+  overlay->sortOrder = 5;  // now over it
+  tap(c);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(ui.raycast(c), blocker);
+}
