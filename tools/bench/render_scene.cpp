@@ -1,5 +1,6 @@
-// Frames per second of the render test scene at 1280 x 720 in a real window
-// (run under xvfb-run: Mesa's software renderer). Also reports draw calls.
+// Frames per second of the render test scene, and of a race track seen from
+// its grid, at 1280 x 720 in a real window (run under xvfb-run: Mesa's
+// software renderer). Also reports draw calls and triangles.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_scene
 #include <benchmark/benchmark.h>
 
@@ -8,13 +9,25 @@
 
 #include "app/register_components.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
+#include "race/track/track_view.h"
 
 namespace {
 
-void runScene(benchmark::State& state, bool gles) {
+// A race track has no camera of its own until a race starts: the preview
+// camera behind the grid stands in for the chase camera.
+void addGridCamera(sl::World& world) {
+  sl::SceneObject* o = world.createObject("BenchCamera");
+  o->setTag("MainCamera");
+  o->addComponent<sl::Camera>()->farClip = 600;
+  o->addComponent<XTrackView>()->view = "grid";
+}
+
+void runScene(benchmark::State& state, const char* scene, bool gles) {
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
@@ -38,7 +51,8 @@ void runScene(benchmark::State& state, bool gles) {
     return;
   }
   auto* renderer = world.addSystem(sl::RenderSystem::createGL(world, std::move(window)));
-  world.scenes().loadNow(std::getenv("BENCH_SCENE") ? std::getenv("BENCH_SCENE") : "RenderTest");
+  world.scenes().loadNow(scene);
+  if (!world.findComponent<sl::Camera>()) addGridCamera(world);
   for (int i = 0; i < 30; ++i) world.frame(1.f / 60.f);  // warm up: uploads, particles in flight
   for (auto _ : state) world.frame(1.f / 60.f);
   state.counters["fps"] =
@@ -47,11 +61,15 @@ void runScene(benchmark::State& state, bool gles) {
   state.counters["triangles"] = renderer->stats().triangles;
 }
 
-void BM_RenderTest_GL33(benchmark::State& state) { runScene(state, false); }
-void BM_RenderTest_GLES30(benchmark::State& state) { runScene(state, true); }
+void BM_RenderTest_GL33(benchmark::State& state) { runScene(state, "RenderTest", false); }
+void BM_RenderTest_GLES30(benchmark::State& state) { runScene(state, "RenderTest", true); }
+void BM_CityTrack_GL33(benchmark::State& state) { runScene(state, "LV1_City", false); }
+void BM_CityTrack_GLES30(benchmark::State& state) { runScene(state, "LV1_City", true); }
 
 }  // namespace
 
 BENCHMARK(BM_RenderTest_GL33)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_RenderTest_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_CityTrack_GL33)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_CityTrack_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK_MAIN();

@@ -95,6 +95,7 @@ class GLBackend : public RenderBackend {
   GpuMesh* meshFor(const DrawItem& d);
   void sweepMeshes();
   void ensureSkyCube(const FrameData& f);
+  void ensureSkyDome(const FrameData& f);
   void ensureSceneTarget(int w, int h);
 
   void drawView(const FrameData& f, const CameraView& v, GLuint fbo, RenderStats& stats);
@@ -126,6 +127,9 @@ class GLBackend : public RenderBackend {
   GLuint shadowVao_ = 0, shadowVbo_ = 0;
   GLuint canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
   GLuint skyCube_ = 0;
+  GLuint domeVao_ = 0, domeVbo_ = 0, domeIbo_ = 0;
+  GLsizei domeIndices_ = 0, sunFirstIndex_ = 0;
+  std::shared_ptr<Texture> sunTexture_;
   EnvironmentSettings cubeEnv_;
   Vec3 cubeSun_{0};
   bool cubeValid_ = false;
@@ -276,6 +280,9 @@ GLBackend::~GLBackend() {
   GLuint vaos[] = {emptyVao_, billboardVao_, shadowVao_, canvasVao_};
   glDeleteVertexArrays(4, vaos);
   if (skyCube_) glDeleteTextures(1, &skyCube_);
+  if (domeVao_) glDeleteVertexArrays(1, &domeVao_);
+  if (domeVbo_) glDeleteBuffers(1, &domeVbo_);
+  if (domeIbo_) glDeleteBuffers(1, &domeIbo_);
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
   if (sceneTex_) glDeleteTextures(1, &sceneTex_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
@@ -443,12 +450,13 @@ void GLBackend::sweepMeshes() {
 }
 
 // The sky as seen in every direction, for reflections.
-Vec3 skyColor(const EnvironmentSettings& e, const Vec3& toSun, Vec3 d) {
+// `withSun`: the bright halo close to the sun too (the dome leaves it to its sun quad).
+Vec3 skyColor(const EnvironmentSettings& e, const Vec3& toSun, Vec3 d, bool withSun = true) {
   d = glm::normalize(d);
   Vec3 c = d.y > 0 ? glm::mix(rgb(e.skyHorizon), rgb(e.skyTop), std::pow(d.y, 0.55f))
                    : glm::mix(rgb(e.skyHorizon), rgb(e.skyGround), std::sqrt(std::min(-d.y * 6.f, 1.f)));
   float s = std::max(glm::dot(d, toSun), 0.f);
-  return c + rgb(e.sunColor) * (std::pow(s, 6.f) * 0.25f + std::pow(s, 80.f) * 0.8f);
+  return c + rgb(e.sunColor) * (std::pow(s, 6.f) * 0.25f + (withSun ? std::pow(s, 80.f) * 0.8f : 0.f));
 }
 
 bool sameEnv(const EnvironmentSettings& a, const EnvironmentSettings& b) {
@@ -458,6 +466,7 @@ bool sameEnv(const EnvironmentSettings& a, const EnvironmentSettings& b) {
 
 void GLBackend::ensureSkyCube(const FrameData& f) {
   if (cubeValid_ && sameEnv(cubeEnv_, f.env) && glm::dot(cubeSun_, f.toSun) > 0.9999f) return;
+  ensureSkyDome(f);
   constexpr int n = 32;
   if (!skyCube_) glGenTextures(1, &skyCube_);
   glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
@@ -486,6 +495,89 @@ void GLBackend::ensureSkyCube(const FrameData& f) {
   cubeEnv_ = f.env;
   cubeSun_ = f.toSun;
   cubeValid_ = true;
+}
+
+// A white disc with a soft glow around it (alpha), tinted by the sun's colour.
+std::shared_ptr<Texture> makeSunTexture() {
+  constexpr int n = 128;
+  std::vector<uint8_t> px(n * n * 4, 255);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+      float r = std::sqrt(dx * dx + dy * dy);
+      float disc = std::clamp((0.13f - r) / 0.015f, 0.f, 1.f);
+      float glow = std::pow(std::clamp(1 - r, 0.f, 1.f), 3.f) * 0.55f;
+      px[(y * n + x) * 4 + 3] = toByte(std::max(disc, glow));
+    }
+  return Texture::create(n, n, std::move(px), TextureFormat::RGBA8, TextureOptions{true, false, true});
+}
+
+struct DomeVertex {
+  float dir[3];
+  uint8_t color[4];
+  float uv[2];
+};
+
+void GLBackend::ensureSkyDome(const FrameData& f) {
+  // Rings close together near the horizon, where the gradient changes fastest.
+  static constexpr float kRings[] = {-90, -12, -4, -1, 0, 1.5f, 4, 8, 13, 20, 29, 40, 54, 70, 90};
+  constexpr int kSegments = 48;
+  constexpr int kRingCount = sizeof(kRings) / sizeof(kRings[0]);
+  std::vector<DomeVertex> verts;
+  std::vector<uint32_t> idx;
+  verts.reserve(kRingCount * (kSegments + 1) + 4);
+  // The broad glow toward the sun is in the vertex colours; the disc is the quad.
+  EnvironmentSettings env = f.env;
+  for (int j = 0; j < kRingCount; ++j)
+    for (int i = 0; i <= kSegments; ++i) {
+      float el = kRings[j] * kDeg2Rad, az = 2 * kPi * i / kSegments;
+      Vec3 d{std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)};
+      Vec3 c = skyColor(env, f.toSun, d, false);
+      verts.push_back({{d.x, d.y, d.z}, {toByte(c.x), toByte(c.y), toByte(c.z), 255}, {0.5f, 0.5f}});
+    }
+  for (int j = 0; j + 1 < kRingCount; ++j)
+    for (int i = 0; i < kSegments; ++i) {
+      uint32_t a = j * (kSegments + 1) + i, b = a + kSegments + 1;
+      idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+    }
+  sunFirstIndex_ = static_cast<GLsizei>(idx.size());
+  // The sun: a quad facing the camera's centre along the sun direction.
+  Vec3 s = f.toSun;
+  Vec3 side = glm::normalize(std::abs(s.y) > 0.99f ? glm::cross(s, kForward) : glm::cross(kUp, s));
+  Vec3 up = glm::cross(s, side);
+  float r = std::tan(10.f * kDeg2Rad * std::max(0.05f, env.sunSize));  // the texture's disc is 0.13 of it
+  uint32_t base = static_cast<uint32_t>(verts.size());
+  const Color& sc = env.sunColor;
+  const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+  for (auto& k : corners) {
+    Vec3 d = s + (side * k[0] + up * k[1]) * r;
+    verts.push_back({{d.x, d.y, d.z},
+                     {toByte(sc.r), toByte(sc.g), toByte(sc.b), 255},
+                     {k[0] * 0.5f + 0.5f, k[1] * 0.5f + 0.5f}});
+  }
+  idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  domeIndices_ = static_cast<GLsizei>(idx.size());
+  if (!domeVao_) {
+    glGenVertexArrays(1, &domeVao_);
+    glGenBuffers(1, &domeVbo_);
+    glGenBuffers(1, &domeIbo_);
+    glBindVertexArray(domeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DomeVertex), (void*)offsetof(DomeVertex, dir));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DomeVertex),
+                          (void*)offsetof(DomeVertex, color));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DomeVertex), (void*)offsetof(DomeVertex, uv));
+  }
+  glBindVertexArray(domeVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
+  glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(DomeVertex), verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint32_t), idx.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  if (!sunTexture_) sunTexture_ = makeSunTexture();
 }
 
 void GLBackend::ensureSceneTarget(int w, int h) {
@@ -681,24 +773,23 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
   }
 }
 
-void GLBackend::drawSky(const FrameData& f, const CameraView& v, RenderStats& stats) {
+void GLBackend::drawSky(const FrameData&, const CameraView& v, RenderStats& stats) {
   setDepth(true, false);
   setBlend(BlendMode::Opaque);
   setCull(false);
   glUseProgram(sky_.id);
-  Mat4 inv = glm::inverse(v.viewProjection);
-  glUniformMatrix4fv(sky_.loc("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-  glUniform3f(sky_.loc("uCamPos"), v.position.x, v.position.y, v.position.z);
-  const EnvironmentSettings& e = f.env;
-  glUniform3f(sky_.loc("uTop"), e.skyTop.r, e.skyTop.g, e.skyTop.b);
-  glUniform3f(sky_.loc("uHorizon"), e.skyHorizon.r, e.skyHorizon.g, e.skyHorizon.b);
-  glUniform3f(sky_.loc("uGround"), e.skyGround.r, e.skyGround.g, e.skyGround.b);
-  glUniform3f(sky_.loc("uToSun"), f.toSun.x, f.toSun.y, f.toSun.z);
-  glUniform3f(sky_.loc("uSunColor"), e.sunColor.r, e.sunColor.g, e.sunColor.b);
-  glUniform2f(sky_.loc("uSun"), std::cos(1.4f * kDeg2Rad * std::max(0.05f, e.sunSize)), 1.f);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
+  Mat4 rot = v.projection * Mat4(Mat3(v.view));
+  glUniformMatrix4fv(sky_.loc("uViewProjRot"), 1, GL_FALSE, &rot[0][0]);
+  glUniform1i(sky_.loc("uTex"), 0);
+  bindTexture(nullptr, 0);
+  glBindVertexArray(domeVao_);
+  glDrawElements(GL_TRIANGLES, sunFirstIndex_, GL_UNSIGNED_INT, nullptr);
+  // The sun adds its light where the dome shows (depth equal: only uncovered sky).
+  setBlend(BlendMode::Additive);
+  bindTexture(sunTexture_.get(), 0);
+  glDrawElements(GL_TRIANGLES, domeIndices_ - sunFirstIndex_, GL_UNSIGNED_INT,
+                 (void*)(uintptr_t)(sunFirstIndex_ * sizeof(uint32_t)));
+  stats.drawCalls += 2;
 }
 
 void GLBackend::drawShadows(const FrameData& f, const CameraView& v, RenderStats& stats) {

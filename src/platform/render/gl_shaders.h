@@ -86,37 +86,31 @@ void main() {
 }
 )";
 
-// The sky: a full-screen triangle on the far plane, drawn after opaque meshes
-// so covered pixels are skipped.
+// The sky: a low-poly dome around the camera with the gradient in its vertex
+// colours, and the sun as a textured quad on it. Both sit on the far plane and
+// are drawn after opaque meshes, so covered pixels cost nothing; the uncovered
+// ones only interpolate a colour (per-pixel gradients are costly on software
+// GPUs).
 inline constexpr const char* kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
-out vec3 vDir;
+uniform mat4 uViewProjRot;  // view rotation only: the dome follows the camera
+layout(location = 0) in vec3 aDir;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUV;
+out vec4 vColor;
+out vec2 vUV;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
-  vDir = w.xyz / w.w - uCamPos;
-  gl_Position = vec4(p, 1.0, 1.0);
+  vColor = aColor;
+  vUV = aUV;
+  gl_Position = (uViewProjRot * vec4(aDir, 0.0)).xyww;
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform vec2 uSun;  // cos of the disc radius, glow strength
-in vec3 vDir;
+uniform sampler2D uTex;
+in vec4 vColor;
+in vec2 vUV;
 out vec4 fragColor;
-void main() {
-  vec3 d = normalize(vDir);
-  vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, sqrt(min(-d.y * 6.0, 1.0)));
-  float s = max(dot(d, uToSun), 0.0);
-  float disc = smoothstep(uSun.x - 0.0004, uSun.x, s);
-  c += uSunColor * (disc * 1.5 + uSun.y * (pow(s, 6.0) * 0.25 + pow(s, 80.0) * 0.5));
-  fragColor = vec4(c, 1.0);
-}
+void main() { fragColor = texture(uTex, vUV) * vColor; }
 )";
 
 inline constexpr const char* kBillboardVertex = R"(
