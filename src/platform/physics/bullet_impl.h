@@ -167,6 +167,8 @@ struct PhysicsWorld::Impl {
   // Transforms moved by code since the last sync: bodies teleport, static
   // colliders and followers move, changed layers re-filter.
   void syncPoses();
+  void syncBodies();
+  void syncStandalones(std::vector<Collider::Impl*>& list);
   void syncForQuery();
   void prepareBodies(float dt);
   void simulate(float dt);

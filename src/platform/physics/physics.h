@@ -63,7 +63,8 @@ class Physics {
   static void setLayersCollide(int a, int b, bool collide);
   static PhysicsWorld* world();
   // Brings the physics world in line with transforms moved by code. Ray casts
-  // do this by themselves at the first query after each simulation step.
+  // see teleported bodies by themselves, and static colliders moved by code
+  // from the first query after each simulation step on.
   static void syncTransforms();
 };
 

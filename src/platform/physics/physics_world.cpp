@@ -2,10 +2,6 @@
 // one simulation step (sync from transforms, step, write back, gather contacts).
 #include "platform/physics/physics_world.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <mutex>
-
 #include "platform/physics/bullet_impl.h"
 #include "platform/physics/settings.h"
 
@@ -17,76 +13,6 @@ using phys::fromBt;
 using phys::toBt;
 
 namespace {
-
-// ---- Bullet's heap -------------------------------------------------------------
-//
-// Bullet creates small objects whenever a pair of shapes starts overlapping
-// (collision algorithms, child arrays of compounds) and frees them when it ends.
-// A race does that all the time, so blocks are recycled by size class: the heap
-// is touched only while the pool grows. Blocks above the largest class go
-// straight to malloc. Every block starts with a header naming its class.
-
-constexpr size_t kHeader = 16;  // keeps malloc's 16-byte alignment for the caller
-constexpr size_t kClassSizes[] = {64, 128, 256, 512, 1024, 2048, 4096, 8192};
-constexpr int kClasses = sizeof(kClassSizes) / sizeof(kClassSizes[0]);
-constexpr unsigned char kUnpooled = 0xff;
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-struct BlockPool {
-  std::mutex lock;  // Bullet runs on the main thread; this only keeps the pool sound
-  FreeBlock* free[kClasses] = {};
-  std::atomic<size_t> heapBlocks{0};
-};
-
-BlockPool& pool() {
-  static BlockPool* p = new BlockPool;  // never destroyed: Bullet may free after exit
-  return *p;
-}
-
-void* pooledAlloc(size_t n) {
-  BlockPool& p = pool();
-  int cls = 0;
-  while (cls < kClasses && kClassSizes[cls] < n + kHeader) ++cls;
-  unsigned char* block = nullptr;
-  if (cls < kClasses) {
-    std::lock_guard<std::mutex> guard(p.lock);
-    if (FreeBlock* f = p.free[cls]) {
-      p.free[cls] = f->next;
-      block = reinterpret_cast<unsigned char*>(f);
-    }
-  }
-  if (!block) {
-    block = static_cast<unsigned char*>(std::malloc(cls < kClasses ? kClassSizes[cls] : n + kHeader));
-    if (!block) return nullptr;
-    p.heapBlocks.fetch_add(1, std::memory_order_relaxed);
-  }
-  block[0] = cls < kClasses ? static_cast<unsigned char>(cls) : kUnpooled;
-  return block + kHeader;
-}
-
-void pooledFree(void* ptr) {
-  if (!ptr) return;
-  unsigned char* block = static_cast<unsigned char*>(ptr) - kHeader;
-  if (block[0] == kUnpooled) {
-    std::free(block);
-    return;
-  }
-  int cls = block[0];  // read before the free-list link overwrites it
-  BlockPool& p = pool();
-  std::lock_guard<std::mutex> guard(p.lock);
-  auto* f = reinterpret_cast<FreeBlock*>(block);
-  f->next = p.free[cls];
-  p.free[cls] = f;
-}
-
-// Installed during static initialisation, before any Bullet object exists.
-[[maybe_unused]] const bool gAllocatorInstalled = [] {
-  btAlignedAllocSetCustom(pooledAlloc, pooledFree);
-  return true;
-}();
 
 // ---- which pairs may touch -----------------------------------------------------
 
@@ -155,8 +81,6 @@ constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::St
 
 }  // namespace
 
-size_t physicsLibraryAllocations() { return pool().heapBlocks.load(std::memory_order_relaxed); }
-
 bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   const Entry* a = entryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
   const Entry* b = entryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
@@ -173,6 +97,7 @@ Collider::Impl* phys::Entry::colliderAt(int child) const {
 // ---- construction --------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl() {
+  if (!phys::bulletHeapInstalled()) log::warn("physics: Bullet's heap is not pooled");
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders never move by themselves; we update their bounds when code
   // moves them, so the world only refreshes the bounds of active bodies.
@@ -463,30 +388,44 @@ void PhysicsWorld::Impl::checkGlobalSettings() {
   }
 }
 
-void PhysicsWorld::Impl::syncPoses() {
-  checkGlobalSettings();
+void PhysicsWorld::Impl::syncBodies() {
   for (RigidBody::Impl* b : bodies) {
     if (!b->inWorld) continue;
     if (b->owner.transform().version() != b->version) teleport(*b);
     syncChildPoses(*b);
   }
-  for (auto* list : {&statics, &followers})
-    for (Collider::Impl* c : *list) {
-      SceneObject& o = c->owner.object();
-      if (o.layer() != c->layer) {
-        c->layer = o.layer();
-        refreshEntryBits(c->entry);
-        readdObject(*c->object, false);
-      }
-      if (o.transform().version() != c->version) syncStandalone(*c);
-    }
+  syncStandalones(followers);
 }
 
+void PhysicsWorld::Impl::syncStandalones(std::vector<Collider::Impl*>& list) {
+  for (Collider::Impl* c : list) {
+    SceneObject& o = c->owner.object();
+    if (o.layer() != c->layer) {
+      c->layer = o.layer();
+      refreshEntryBits(c->entry);
+      readdObject(*c->object, false);
+    }
+    if (o.transform().version() != c->version) syncStandalone(*c);
+  }
+}
+
+void PhysicsWorld::Impl::syncPoses() {
+  checkGlobalSettings();
+  syncBodies();
+  syncStandalones(statics);
+}
+
+// Everything at the first query after each step; after that only teleported
+// bodies (a car reset by code), which are few and cheap to check.
 void PhysicsWorld::Impl::syncForQuery() {
   flush();
-  if (!querySyncNeeded) return;
-  querySyncNeeded = false;
-  syncPoses();
+  if (querySyncNeeded) {
+    querySyncNeeded = false;
+    syncPoses();
+    return;
+  }
+  for (RigidBody::Impl* b : bodies)
+    if (b->inWorld && b->owner.transform().version() != b->version) teleport(*b);
 }
 
 void PhysicsWorld::Impl::prepareBodies(float dt) {

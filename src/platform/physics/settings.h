@@ -14,4 +14,8 @@ struct ProjectSettings {
 
 ProjectSettings& projectSettings();
 
+// True once Bullet's allocations go through our recycling pool (installed in
+// static initialisation; referencing this keeps that code linked in).
+bool bulletHeapInstalled();
+
 }  // namespace sl::phys

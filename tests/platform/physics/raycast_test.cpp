@@ -101,7 +101,16 @@ TEST_F(PhysicsRaycast, SeesCollidersCreatedAndMovedSinceTheLastStep) {
   post->transform().setPosition({0, 0, 30});
   ASSERT_TRUE(Physics::raycast({0, 0, 10}, {0, 0, 1}, hit, 100));
   EXPECT_NEAR(hit.point.z, 29.75f, 1e-3f) << "moved by code after the step";
+  SceneObject* car = box("Car", {0, 0, 50});
+  car->getComponent<RigidBody>()->setKinematic(true);
+  step();
+  ASSERT_TRUE(Physics::raycast({0, 0, 10}, {0, 0, 1}, hit, 100));
+  car->transform().setPosition({0, 0, 15});  // a reset between two ray casts of one step
+  ASSERT_TRUE(Physics::raycast({0, 0, 10}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.object(), car);
+  EXPECT_NEAR(hit.point.z, 14.5f, 1e-3f);
   post->getComponent<BoxCollider>()->setEnabled(false);
+  car->setActive(false);
   EXPECT_FALSE(Physics::raycast({0, 0, 10}, {0, 0, 1}, hit, 100)) << "a disabled collider is gone";
 }
 
