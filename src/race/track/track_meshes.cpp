@@ -160,8 +160,7 @@ class Terrain {
   }
 
   float height(const Vec3& p, float& roadDist) const {
-    float roadY, dist;
-    float footprint = 0;
+    float roadY = 0, dist = 0, footprint = 0;
     bool near = nearest(p, roadY, dist, footprint);
     roadDist = near ? dist : 1e9f;
     float base = landscape(p, near ? roadY : l_.minHeight);
