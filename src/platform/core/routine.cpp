@@ -52,9 +52,10 @@ void NextFrame::await_suspend(Routine::Handle h) const { setWait(h, WaitKind::Ne
 
 void NextPhysicsStep::await_suspend(Routine::Handle h) const { setWait(h, WaitKind::NextPhysicsStep, 0); }
 
-void WaitUntil::await_suspend(Routine::Handle h) {
+void setConditionWait(Routine::Handle h, bool (*condition)(void*), void* state) {
   setWait(h, WaitKind::Condition, 0);
-  h.promise().predicate = std::move(predicate);
+  h.promise().condition = condition;
+  h.promise().conditionState = state;
 }
 
 }  // namespace sl

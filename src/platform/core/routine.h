@@ -8,7 +8,7 @@
 
 #include <coroutine>
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 
 namespace sl {
 
@@ -27,7 +27,10 @@ class Routine {
     WaitKind wait = WaitKind::None;
     double until = 0;
     long frame = 0;  // frame the wait began (NextFrame resumes on a later one)
-    std::function<bool()> predicate;
+    // The condition of a WaitUntil; it points into the awaiter, which lives in
+    // the coroutine frame while it waits.
+    bool (*condition)(void*) = nullptr;
+    void* conditionState = nullptr;
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -52,6 +55,8 @@ class Routine {
  private:
   Handle h_;
 };
+
+void setConditionWait(Routine::Handle h, bool (*condition)(void*), void* state);
 
 // Identifies a started routine; 0 is none.
 using RoutineHandle = uint64_t;
@@ -78,11 +83,26 @@ struct NextPhysicsStep {
   void await_suspend(Routine::Handle h) const;
   void await_resume() const noexcept {}
 };
-struct WaitUntil {
-  std::function<bool()> predicate;
-  bool await_ready() const { return predicate(); }
-  void await_suspend(Routine::Handle h);
+// Waits until `predicate()` holds, checked once per frame. The predicate must be
+// trivially destructible (capture `this` or references): GCC 12 destroys the
+// temporaries of a co_await expression twice, which would corrupt an owning
+// capture such as a shared_ptr, so those are refused at compile time.
+template <class F>
+class WaitUntil {
+  static_assert(std::is_trivially_destructible_v<F>,
+                "WaitUntil: capture only `this`, references or plain values");
+
+ public:
+  explicit WaitUntil(F predicate) : predicate_(predicate) {}
+  bool await_ready() { return predicate_(); }
+  void await_suspend(Routine::Handle h) { setConditionWait(h, &call, &predicate_); }
   void await_resume() const noexcept {}
+
+ private:
+  static bool call(void* p) { return (*static_cast<F*>(p))(); }
+  F predicate_;
 };
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
 
 }  // namespace sl

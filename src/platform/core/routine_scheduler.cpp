@@ -59,7 +59,7 @@ bool RoutineScheduler::due(const Entry& e, bool physicsPhase) const {
     case WaitKind::NextPhysicsStep:
       return false;
     case WaitKind::Condition:
-      return clock_.frameCount > p.frame && (!p.predicate || p.predicate());
+      return clock_.frameCount > p.frame && (!p.condition || p.condition(p.conditionState));
   }
   return false;
 }
@@ -68,6 +68,7 @@ void RoutineScheduler::resume(Entry& e) {
   Routine::Handle h = e.h;
   RoutineHandle id = e.id;
   h.promise().wait = WaitKind::None;
+  h.promise().condition = nullptr;
   bool wasRunning = running_;
   running_ = true;
   h.resume();

@@ -183,8 +183,11 @@ void World::frame(float dt) {
 
 // ---- destruction -------------------------------------------------------------
 
+// Marks a tree as going away. Its routines stop at once: an object told to go
+// must not act again, even in the rest of this frame.
 void World::markPending(SceneObject* o) {
   o->destroyPending_ = true;
+  for (auto& c : o->components_) routines_->stopAll(*c);
   for (Transform* c : o->transform().children()) markPending(&c->object());
 }
 
@@ -197,6 +200,7 @@ void World::destroy(SceneObject* o) {
 void World::destroy(Component* c) {
   if (!c || c->destroyPending_) return;
   c->destroyPending_ = true;
+  routines_->stopAll(*c);
   componentDestroyQueue_.push_back(c->selfRef());
 }
 

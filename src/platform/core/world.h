@@ -126,7 +126,7 @@ class World {
   void freeObject(SceneObject* o);
   void freeComponent(Component* c);
   void disableTree(SceneObject* o);
-  static void markPending(SceneObject* o);
+  void markPending(SceneObject* o);
   void destroyCalls(SceneObject* o);
   void dropComponent(Component* c);
 

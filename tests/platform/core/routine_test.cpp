@@ -73,6 +73,31 @@ TEST_F(Routines, DestroyedOwnerNeverResumes) {
   EXPECT_EQ(world.routines().count(), 0u);
 }
 
+TEST_F(Routines, ObjectToldToGoDoesNotResumeInTheSameFrame) {
+  // Another component destroys the waiter's object in its update, before the
+  // routine phase of that frame.
+  struct Killer : Component {
+    SceneObject* victim = nullptr;
+    void update() override {
+      if (victim) world().destroy(victim);
+      victim = nullptr;
+    }
+  };
+  int resumed = 0;
+  auto counting = [](int* n) -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      ++*n;
+    }
+  };
+  w->startRoutine(counting(&resumed));
+  world.createObject("K")->addComponent<Killer>()->victim = &w->object();
+  world.frame(0.016f);
+  EXPECT_EQ(world.find("W"), nullptr);
+  EXPECT_EQ(resumed, 0);
+  EXPECT_EQ(world.routines().count(), 0u);
+}
+
 TEST_F(Routines, DisablingStopsAndReEnablingDoesNotRestart) {
   w->startRoutine(w->everyFrame(100));
   world.frame(0.01f);
