@@ -489,8 +489,19 @@ void PhysicsWorld::Impl::simulate(float dt) {
 
 // ---- PhysicsWorld ---------------------------------------------------------------
 
+namespace {
+// Ray casts look up the running world's physics many times per step; the
+// systems list is searched once per world and the answer kept until that
+// physics system goes away.
+World* gCachedWorld = nullptr;
+PhysicsWorld* gCachedPhysics = nullptr;
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
-PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld::~PhysicsWorld() {
+  if (gCachedPhysics == this) gCachedWorld = nullptr, gCachedPhysics = nullptr;
+}
 
 PhysicsWorld& PhysicsWorld::of(World& world) {
   if (auto* p = world.system<PhysicsWorld>()) return *p;
@@ -524,7 +535,10 @@ int PhysicsWorld::touchingPairCount() const { return impl_->contacts.touchingCou
 
 PhysicsWorld* Physics::world() {
   World* w = World::current();
-  return w ? w->system<PhysicsWorld>() : nullptr;
+  if (w && w == gCachedWorld) return gCachedPhysics;
+  PhysicsWorld* p = w ? w->system<PhysicsWorld>() : nullptr;
+  if (p) gCachedWorld = w, gCachedPhysics = p;
+  return p;
 }
 
 void Physics::syncTransforms() {
