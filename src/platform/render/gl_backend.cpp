@@ -429,7 +429,8 @@ GpuMesh* GLBackend::meshFor(const DrawItem& d) {
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
     glBufferData(GL_ARRAY_BUFFER, scratch_.size() * sizeof(GpuVertex), scratch_.data(), usage);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(), usage);
+    const std::vector<uint32_t>& indices = d.chunkedIndices ? *d.chunkedIndices : m.indices;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), usage);
     g->indexCount = static_cast<GLsizei>(m.indices.size());
     g->version = mesh.version();
   }
@@ -766,10 +767,11 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
     glUniformMatrix4fv(p->model, 1, GL_FALSE, &d.model[0][0]);
     Mat3 nm = glm::transpose(glm::inverse(Mat3(d.model)));
     glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, &nm[0][0]);
+    GLsizei count = d.indexCount ? static_cast<GLsizei>(d.indexCount) : g->indexCount;
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t)(d.firstIndex * sizeof(uint32_t)));
     ++stats.drawCalls;
-    stats.triangles += g->indexCount / 3;
+    stats.triangles += count / 3;
   }
 }
 

@@ -48,6 +48,9 @@ struct RenderRegistry {
 struct DrawItem {
   const Mesh* mesh = nullptr;
   const std::shared_ptr<Mesh>* owner = nullptr;  // the renderer's handle, valid this frame
+  const std::vector<uint32_t>* chunkedIndices =
+      nullptr;                              // the index order chunks refer to (null: the mesh's)
+  uint32_t firstIndex = 0, indexCount = 0;  // a chunk of the mesh; count 0 = the whole mesh
   const Material* material = nullptr;
   Mat4 model{1};
   Vec3 center{0};  // bounding sphere, world

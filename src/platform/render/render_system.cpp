@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
+#include "platform/render/mesh_chunks.h"
 #include "platform/render/render_internal.h"
 #include "platform/render/window.h"
 
@@ -100,6 +101,7 @@ void RenderSystem::render() {
     screenshotPath_.clear();
   }
   canvas_.clear();
+  if (world_.clock().frameCount % 300 == 0) sweepChunks();
 }
 
 namespace {
@@ -145,10 +147,23 @@ void gatherMeshes(World& w, FrameData& f) {
     d.material = r->material ? r->material.get() : &defaultMaterial();
     d.model = r->transform().localToWorld();
     const Bounds& b = r->mesh->bounds();
-    d.center = Vec3(d.model * Vec4(b.center(), 1));
-    d.radius = glm::length(b.size()) * 0.5f * maxScale(d.model);
+    float scale = maxScale(d.model);
     d.layer = r->object().layer();
-    f.items.push_back(d);
+    if (const ChunkedMesh* cm = chunksFor(r->mesh)) {
+      // One item per chunk, so that each is culled and ordered on its own.
+      d.chunkedIndices = &cm->indices;
+      for (const MeshChunk& ch : cm->chunks) {
+        d.firstIndex = ch.firstIndex;
+        d.indexCount = ch.indexCount;
+        d.center = Vec3(d.model * Vec4(ch.center, 1));
+        d.radius = ch.radius * scale;
+        f.items.push_back(d);
+      }
+    } else {
+      d.center = Vec3(d.model * Vec4(b.center(), 1));
+      d.radius = glm::length(b.size()) * 0.5f * scale;
+      f.items.push_back(d);
+    }
     if (r->castShadow) {
       Vec3 bottom{b.center().x, b.min.y + 0.03f, b.center().z};
       addShadowQuad(f, d.model, bottom, Vec2{b.size().x, b.size().z} * 1.25f, 0.55f, d.layer);
@@ -311,6 +326,10 @@ void RenderSystem::gather(FrameData& f) {
 // ---- the null back end ---------------------------------------------------------
 
 namespace {
+int trianglesOf(const DrawItem& d) {
+  return static_cast<int>((d.indexCount ? d.indexCount : d.mesh->data().indices.size()) / 3);
+}
+
 class NullBackend : public RenderBackend {
  public:
   explicit NullBackend(Vec2 size) : size_(size) {}
@@ -321,10 +340,8 @@ class NullBackend : public RenderBackend {
     for (size_t i = 0; i < f.viewCount; ++i) {
       const CameraView& v = f.views[i];
       stats.drawCalls += static_cast<int>(v.opaque.size() + v.transparent.size());
-      for (uint32_t k : v.opaque)
-        stats.triangles += static_cast<int>(f.items[k].mesh->data().indices.size() / 3);
-      for (uint32_t k : v.transparent)
-        stats.triangles += static_cast<int>(f.items[k].mesh->data().indices.size() / 3);
+      for (uint32_t k : v.opaque) stats.triangles += trianglesOf(f.items[k]);
+      for (uint32_t k : v.transparent) stats.triangles += trianglesOf(f.items[k]);
     }
     return false;
   }

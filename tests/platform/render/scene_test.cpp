@@ -1,11 +1,14 @@
 // Meshes, cameras, particles and the render system's gathering, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
+#include "platform/render/mesh_chunks.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/primitives.h"
@@ -159,6 +162,41 @@ TEST_F(RenderWorld, FramesAllocateNothingOnceWarm) {
   for (int i = 0; i < 60; ++i) world.frame(1 / 60.f);
   EXPECT_EQ(count.stop(), 0u);
   EXPECT_GT(render->stats().particles, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeshChunks, SplitLargeMeshesIntoSpheresCoveringEveryTriangleOnce) {
+  sl::MeshData m = sl::makePlane({400, 100}, 60);  // 7200 triangles over a long strip
+  sl::ChunkedMesh c = sl::buildChunks(m);
+  ASSERT_GT(c.chunks.size(), 3u);
+  ASSERT_EQ(c.indices.size(), m.indices.size());
+  size_t covered = 0;
+  for (const sl::MeshChunk& ch : c.chunks) {
+    covered += ch.indexCount;
+    for (uint32_t k = ch.firstIndex; k < ch.firstIndex + ch.indexCount; ++k)
+      EXPECT_LE(glm::distance(m.positions[c.indices[k]], ch.center), ch.radius + 1e-3f);
+  }
+  EXPECT_EQ(covered, m.indices.size());
+  // The same triangles' corners, each once.
+  std::vector<uint32_t> a(m.indices), b(c.indices);
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(RenderWorld, CamerasCullTheUnseenChunksOfABigMesh) {
+  sl::SceneObject* o = world.createObject("Track");
+  auto* r = o->addComponent<sl::MeshRenderer>();
+  r->mesh = sl::Mesh::create(sl::makePlane({1000, 1000}, 80));  // 12800 triangles
+  sl::Camera* cam = camera({-450, 5, -450}, {10, 45, 0});       // in a corner, looking inward
+  cam->farClip = 300;
+  world.frame(1 / 60.f);
+  EXPECT_GT(render->stats().drawCalls, 0);
+  EXPECT_LT(render->stats().triangles, 12800 / 2);
+  EXPECT_GT(render->stats().culled, 0);
 }
 
 }  // namespace
