@@ -146,6 +146,17 @@ Vec2 UISystem::screenPointOf(const RectTransform& rt, Vec2 n) {
   return c ? c->toScreen(p) : p;
 }
 
+bool UISystem::tap(SceneObject& element, int pointerId) {
+  const RectTransform* rt = element.getComponent<RectTransform>();
+  if (!rt || !element.activeInHierarchy()) return false;
+  Vec2 p = screenPointOf(*rt);
+  SceneObject* hit = raycast(p);
+  if (!hit || !(hit == &element || hit->transform().isChildOf(element.transform()))) return false;
+  pointerDown(pointerId, p);
+  pointerUp(pointerId, p);
+  return true;
+}
+
 // ---- painting -----------------------------------------------------------------
 
 void UISystem::paint(Canvas& canvas) {

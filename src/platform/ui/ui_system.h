@@ -122,6 +122,10 @@ class UISystem : public WorldSystem {
   // Screen point of a normalised spot of an element's rectangle (0.5, 0.5 the
   // centre), for tests and scripted taps. Lays out first.
   Vec2 screenPointOf(const RectTransform& rt, Vec2 normalized = {0.5f, 0.5f});
+  // A scripted tap at the element's centre (end-to-end tests drive screens by
+  // child path). False, with nothing pressed, when something else is on top
+  // there or the element is hidden.
+  bool tap(SceneObject& element, int pointerId = 0);
 
   void beginFrame() override;
   void endFrame() override;

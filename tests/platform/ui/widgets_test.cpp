@@ -29,6 +29,11 @@ TEST_F(ButtonFixture, TouchAtTheCentreClicksOnceAndCarriesTheButton) {
   EXPECT_EQ(clicked->object().name(), "BtnBack");
   tap(centre(btnObj) + Vec2(0, 200));  // beside it: nothing
   EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(ui.tap(*btnObj));  // the scripted form
+  EXPECT_EQ(clicks, 2);
+  imageElement("Cover", nullptr, {0, 0}, {1280, 720});
+  EXPECT_FALSE(ui.tap(*btnObj));
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(ButtonFixture, DisabledCoveredOrReleasedElsewhereDoesNotClick) {
