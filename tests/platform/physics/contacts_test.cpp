@@ -116,6 +116,26 @@ TEST_F(PhysicsContacts, TriggerOnMovingKinematicBodyMeetsStaticColliders) {
   EXPECT_EQ(wallEars->records[0].other, "Sensor");
 }
 
+// Logs its physics-step calls and contact notifications in order.
+class OrderProbe : public Component {
+ public:
+  std::vector<std::string> log;
+  void physicsStep() override { log.push_back("step"); }
+  void onCollisionEnter(const Collision&) override { log.push_back("enter"); }
+  void onCollisionStay(const Collision&) override { log.push_back("stay"); }
+};
+
+TEST_F(PhysicsContacts, NotificationsComeAfterTheSimulationAndBeforeTheNextPhysicsStep) {
+  ground();
+  SceneObject* crate = box("Crate", {0, 0.5f, 0});
+  auto* probe = crate->addComponent<OrderProbe>();
+  step(3);
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"step", "enter", "step", "stay", "step", "stay"}));
+  world.clock().timeScale = 0;
+  step(3);
+  EXPECT_EQ(probe->log.size(), 6u) << "time scale 0: no step, no notification";
+}
+
 // Destroys its own object at the first contact.
 class SelfDestruct : public Component {
  public:
