@@ -11,6 +11,8 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
+#include "vehicle/car_telemetry.h"
+#include "vehicle/sandbox.h"
 
 namespace {
 constexpr float kHeadlessFrame = 1.f / 60.f;  // seconds per frame when headless
@@ -26,8 +28,13 @@ int App::run() {
   try {
     sl::World world;
     installSystems(world, options_);
+    // Driving tools.
+    VehicleOptions::carIndex = options_.car;
+    VehicleOptions::freeDrive = options_.freeDrive;
+    if (!options_.telemetry.empty() && !installCarTelemetry(world, options_.telemetry)) return 1;
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
+    if (options_.freeDrive) startFreeDrive(world);
     return loop(world);
   } catch (const sl::DataError& e) {
     std::fprintf(stderr, "streetline: %s\n", e.what());

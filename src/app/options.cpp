@@ -67,6 +67,15 @@ const std::vector<OptionSpec>& specs() {
          o.inputScript = v;
          return !v.empty();
        }},
+      {"--telemetry", "FILE", "write one CSV row per physics step of the player's car to FILE",
+       [](Options& o, std::string_view v) {
+         o.telemetry = v;
+         return !v.empty();
+       }},
+      {"--car", "N", "drive car N of the catalogue (sandbox and free drive)",
+       [](Options& o, std::string_view v) { return toNumber(v, o.car) && o.car >= 0; }},
+      {"--free-drive", nullptr, "drive the current car in the loaded scene, without a race",
+       [](Options& o, std::string_view) { return o.freeDrive = true; }},
   };
   return table;
 }

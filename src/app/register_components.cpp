@@ -10,6 +10,7 @@
 #include "platform/sdk/sdk_card_preview.h"
 #include "platform/ui/ui_system.h"
 #include "race/track/track_builder.h"
+#include "vehicle/car_controller.h"
 
 void registerAllComponents() {
   sl::registerCoreComponents();
@@ -23,4 +24,5 @@ void registerAllComponents() {
   registerConfigComponents();
   registerCoreGameComponents();
   sl::registerSdkComponents();
+  registerVehicleComponents();
 }

@@ -1,0 +1,201 @@
+// The car's sounds, lights and effects as the drive model calls them: the
+// engine note, brake and front lights, drift and start smoke, the exhaust
+// flame, and the one-shot sounds the player's car starts.
+#include <algorithm>
+#include <cmath>
+
+#include "core/global/xglobal.h"
+#include "platform/audio/audio.h"
+#include "platform/core/errors.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/render/particles.h"
+#include "profile/local_db.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/wheel_suspension.h"
+
+using State = XCarController::CarState;
+
+namespace {
+constexpr float kEngineVolume = 0.85f;
+constexpr float kEngineFollow = 5;        // per second
+constexpr float kRunFireTime = 0.5f;      // s an exhaust burst shows
+constexpr float kFrontLightBlink = 0.2f;  // s per front-light toggle
+constexpr float kSmokeMinShare = 0.1f;    // of the drift angle before smoke shows
+constexpr float kSoundMinDistance = 5;    // m
+
+sl::ParticleSystem* makeSmoke(sl::SceneObject& parent, float wheelRadius) {
+  sl::SceneObject* o = parent.world().createObject("DriftSmoke", &parent.transform());
+  o->transform().setLocalPosition(sl::Vec3(0, -wheelRadius, 0));
+  auto* ps = o->addComponent<sl::ParticleSystem>();
+  ps->maxParticles = 64;
+  ps->emissionRate = 40;
+  ps->playOnAwake = false;
+  ps->lifetime = {0.8f, 1.4f};
+  ps->speed = {0.5f, 1.5f};
+  ps->size = {0.5f, 0.9f};
+  ps->sizeStart = 1;
+  ps->sizeEnd = 3.5f;
+  ps->coneAngle = 25;
+  ps->gravity = {0, 0.6f, 0};
+  ps->drag = 0.8f;
+  ps->colorStart = {0.92f, 0.92f, 0.92f, 0.55f};
+  ps->colorEnd = {0.85f, 0.85f, 0.85f, 0};
+  ps->stop();
+  return ps;
+}
+}  // namespace
+
+void XCarController::createSounds() {
+  struct Spec {
+    sl::Ref<sl::AudioSource>* source;
+    const std::shared_ptr<sl::AudioClip>* clip;
+    float volume;
+    bool loop, playNow;
+  };
+  const Spec specs[] = {
+      {&engineSound, &engineClip, 0, true, true},      {&skidSound, &skidClip, 0, true, false},
+      {&impactSound, &impactClip, 1, false, false},    {&jet1Sound, &jet1Clip, 1, false, false},
+      {&jet2Sound, &jet2Clip, 1, false, false},        {&touchGroundSound, &touchGroundClip, 1, false, false},
+      {&nitroStopSound, &jetStopClip, 1, false, false}};
+  for (const Spec& s : specs) {
+    if (!*s.clip) continue;
+    auto* src = object().addComponent<sl::AudioSource>();
+    src->clip = *s.clip;
+    src->volume = s.volume;
+    src->loop = s.loop;
+    src->spatialBlend = 1;
+    src->minDistance = kSoundMinDistance;
+    if (s.playNow) src->play();
+    *s.source = src->ref<sl::AudioSource>();
+  }
+}
+
+void XCarController::createDriftSmoke() {
+  sl::Ref<sl::ParticleSystem>* slots[] = {&fxDriftFL, &fxDriftFR, &fxDriftRL, &fxDriftRR};
+  XWheelSuspension* susp[] = {suspensionFL.get(), suspensionFR.get(), suspensionRL.get(), suspensionRR.get()};
+  const XGamePrefabs* prefabs = XGamePrefabs::instance.get();
+  for (int i = 0; i < 4; ++i) {
+    if (!susp[i]) continue;
+    sl::SceneObject& parent = susp[i]->object();
+    sl::ParticleSystem* ps = nullptr;
+    if (prefabs && !prefabs->fxDriftSmoke.empty()) {
+      try {
+        sl::SceneObject* o = world().instantiate(prefabs->fxDriftSmoke, &parent.transform());
+        o->transform().setLocalPosition(sl::Vec3(0, -wheelRadius, 0));
+        ps = o->getComponentInChildren<sl::ParticleSystem>(true);
+      } catch (const sl::DataError& e) {
+        sl::log::warn("drift smoke template: {}", e.what());
+      }
+    }
+    if (!ps) ps = makeSmoke(parent, wheelRadius);
+    *slots[i] = ps->ref<sl::ParticleSystem>();
+  }
+}
+
+void XCarController::Sound() {
+  sl::AudioSource* engine = engineSound.get();
+  if (!engine) return;
+  const float t = kEngineFollow * kStep;
+  const float volume = sl::lerp(engine->volume, kEngineVolume, t);
+  const float T = topSpeed();
+  engine->pitch = sl::lerp(engine->pitch, 1 + sl::clamp01(T > 0 ? currentSpeed / T : 0.f), t);
+  engine->volume = std::min(volume, LocalDB::soundVolume);
+}
+
+void XCarController::Lighting() {
+  if (brakeLightL && brakeLightL->activeSelf() != braking) brakeLightL->setActive(braking);
+  if (brakeLightR && brakeLightR->activeSelf() != braking) brakeLightR->setActive(braking);
+}
+
+void XCarController::Fx() {
+  const bool drifting = state == State::Drift || state == State::DriftOver;
+  if (drifting && carAngleABS / driftCarAngleMax > kSmokeMinShare) {
+    showSmokeFx();
+    return;
+  }
+  if (firstStartSmokeTime > 0) return;  // the start smoke is running
+  for (auto* ps : {fxDriftFL.get(), fxDriftFR.get(), fxDriftRL.get(), fxDriftRR.get()})
+    if (ps && ps->isPlaying()) ps->stop();
+}
+
+void XCarController::showSmokeFx() {
+  sl::Vec3 v = rigid ? rigid->velocity() : sl::Vec3(0);
+  const float len = glm::length(v);
+  const sl::Vec3 back = len > 0.01f ? -v / len : -trans->forward();
+  for (auto* ps : {fxDriftFL.get(), fxDriftFR.get(), fxDriftRL.get(), fxDriftRR.get()}) {
+    if (!ps) continue;
+    ps->transform().setRotation(sl::lookRotation(back));
+    if (!ps->isPlaying()) ps->play();
+  }
+}
+
+void XCarController::showStartSmoke() { startRoutine(startSmokeRoutine()); }
+
+sl::Routine XCarController::startSmokeRoutine() {
+  while (firstStartSmokeTime > 0) {
+    firstStartSmokeTime -= kStep;
+    showSmokeFx();
+    co_await sl::NextPhysicsStep{};
+  }
+}
+
+void XCarController::drawRunFire(bool show) {
+  if (fxRunNitro.empty()) return;
+  if (show && fxRunNitro.front() && fxRunNitro.front()->activeSelf()) return;  // a burst is showing
+  for (size_t i = fxRunNitro.size(); i-- > 0;)
+    if (fxRunNitro[i]) fxRunNitro[i]->setActive(show);
+  if (show && isActiveAndEnabled()) {
+    if (runFireTimer_) stopRoutine(runFireTimer_);
+    runFireTimer_ = startRoutine(runFireRoutine());
+  }
+}
+
+sl::Routine XCarController::runFireRoutine() {
+  co_await sl::WaitSeconds{kRunFireTime};
+  runFireTimer_ = 0;
+  drawRunFire(false);
+}
+
+void XCarController::resetFLFlashState(bool flash) {
+  flFlashing = flash;
+  if (frontLightL) frontLightL->setActive(flash);
+  if (frontLightR) frontLightR->setActive(flash);
+  flashFLInterval = 0;
+}
+
+void XCarController::flashFrontLight() {
+  flashFLInterval += sl::Time::deltaTime();
+  if (flashFLInterval <= kFrontLightBlink) return;
+  flashFLInterval = 0;
+  const bool on = frontLightL && frontLightL->activeSelf();
+  if (frontLightL) frontLightL->setActive(!on);
+  if (frontLightR) frontLightR->setActive(!on);
+}
+
+void XCarController::setSkidVolume() {
+  sl::AudioSource* skid = skidSound.get();
+  if (!skid) return;
+  skid->volume = sl::clamp01(std::fabs(carAngle) / driftCarAngleMax) * LocalDB::soundVolume;
+}
+
+void XCarController::startSkidSound() {
+  if (sl::AudioSource* s = skidSound.get(); s && !s->isPlaying()) s->play();
+}
+
+void XCarController::stopSkidSound() {
+  if (sl::AudioSource* s = skidSound.get(); s && s->isPlaying()) s->stop();
+}
+
+void XCarController::playOnce(const sl::Ref<sl::AudioSource>& source) {
+  if (sl::AudioSource* s = source.get()) {
+    s->volume = std::min(1.f, LocalDB::soundVolume);
+    s->play();
+  }
+}
+
+void XCarController::stopSound(const sl::Ref<sl::AudioSource>& source) {
+  if (sl::AudioSource* s = source.get(); s && s->isPlaying()) s->stop();
+}

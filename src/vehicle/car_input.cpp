@@ -1,0 +1,136 @@
+#include "vehicle/car_input.h"
+
+#include <algorithm>
+
+#include "platform/core/fields.h"
+#include "platform/core/time.h"
+#include "vehicle/device_input.h"
+#include "vehicle/race_link.h"
+
+namespace {
+constexpr float kTiltDeadZone = 0.05f;  // g: tilts within this give no steering
+
+bool guideStepIs(int32_t type) { return CarGuideLink::curGuideType == type; }
+void closeGuide() {
+  if (CarGuideLink::hideGuide) CarGuideLink::hideGuide();
+}
+bool playerBrakeHeld() { return CarGuideLink::playerBrakePressed && CarGuideLink::playerBrakePressed(); }
+bool playerSteerHeld() { return CarGuideLink::playerSteerPressed && CarGuideLink::playerSteerPressed(); }
+}  // namespace
+
+void XCarInput::readFields(sl::FieldReader& r) {
+  r.field("maxValue", maxValue);
+  r.field("inputValue", inputValue);
+}
+
+// ---- on-screen button --------------------------------------------------------
+
+void XCarButtonInput::readFields(sl::FieldReader& r) {
+  XCarInput::readFields(r);
+  r.field("mainInput", mainInput);
+  r.field("deltaPerSecond", deltaPerSecond);
+  r.field("simulate", simulate);
+}
+
+XCarInput* XCarButtonInput::target() { return mainInput ? mainInput.get() : this; }
+
+void XCarButtonInput::start() {
+  if (!mainInput) mainInput = ref<XCarInput>();
+}
+
+void XCarButtonInput::onTouchDown() {
+  XCarInput* in = target();
+  if (CarGuideLink::forceGuiding) {
+    if (!interactable) return;
+    in->pressed = true;
+    if (!guideStepIs(CarGuideLink::Drift))
+      closeGuide();
+    else if (CarGuideLink::touchMode && playerBrakeHeld() && playerSteerHeld())
+      closeGuide();
+  }
+  in->pressed = true;
+  if (!simulate) in->inputValue = in->maxValue;
+  in->FirePressDown();
+}
+
+void XCarButtonInput::onTouchUp() {
+  XCarInput* in = target();
+  in->pressed = false;
+  if (!simulate) in->inputValue = 0;
+  in->FirePressUp();
+}
+
+void XCarButtonInput::update() { ramp(sl::Time::deltaTime()); }
+
+void XCarButtonInput::ramp(float t) {
+  XCarInput* in = target();
+  float v = in->inputValue;
+  const float m = in->maxValue;
+  // Toward maxValue while held, back toward 0 when released (a negative
+  // maxValue ramps the other way).
+  const float step = (m < 0 ? -deltaPerSecond : deltaPerSecond) * t;
+  if (in->pressed) {
+    v += step;
+    if ((m > 0 && v > m) || (m < 0 && v < m)) v = m;
+  } else {
+    v -= step;
+    if ((m > 0 && v < 0) || (m < 0 && v > 0)) v = 0;
+  }
+  in->inputValue = v;
+}
+
+// ---- tilt --------------------------------------------------------------------
+
+void XCarTiltInput::readFields(sl::FieldReader& r) {
+  XCarInput::readFields(r);
+  r.field("leftInput", leftInput);
+  r.field("rightInput", rightInput);
+  r.field("deltaPerSecond", deltaPerSecond);
+}
+
+void XCarTiltInput::update() { applyTilt(CarDeviceInput::tiltX()); }
+
+void XCarTiltInput::applyTilt(float x) {
+  XCarInput* left = leftInput.get();
+  XCarInput* right = rightInput.get();
+  auto set = [](XCarInput* in, float v) {
+    if (in) in->inputValue = v;
+  };
+  const bool forced = CarGuideLink::forceGuiding;
+  if (forced && CarGuideLink::curGuideType >= CarGuideLink::None &&
+      CarGuideLink::curGuideType <= CarGuideLink::SelectControl) {
+    set(left, 0);
+    set(right, 0);
+    return;
+  }
+  bool steered = true;
+  if (x > kTiltDeadZone) {
+    set(right, right ? std::min(x * deltaPerSecond, right->maxValue) : 0);
+    set(left, 0);
+  } else if (x < -kTiltDeadZone) {
+    set(left, left ? std::min(-x * deltaPerSecond, left->maxValue) : 0);
+    set(right, 0);
+  } else {
+    set(left, 0);
+    set(right, 0);
+    steered = false;
+  }
+  if (forced && steered &&
+      (guideStepIs(CarGuideLink::Direction) || (guideStepIs(CarGuideLink::Drift) && playerBrakeHeld())))
+    closeGuide();
+}
+
+// ---- key-code holder -----------------------------------------------------------
+
+void XInputDevice::readFields(sl::FieldReader& r) {
+  r.field("input", input);
+  r.field("keycode", keycode);
+}
+
+void XInputDevice::start() {
+  if (!input) {
+    if (auto* b = object().getComponent<XCarButtonInput>()) input = b->ref<XCarButtonInput>();
+  }
+}
+
+void XInputDevice::update() { setEnabled(false); }

@@ -1,0 +1,207 @@
+#include "vehicle/sandbox.h"
+
+#include <cmath>
+
+#include "core/config/game_configs.h"
+#include "core/config/read_only.h"
+#include "platform/core/errors.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
+#include "profile/local_db.h"
+#include "profile/xuser.h"
+#include "race/road/road_system.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/car_input.h"
+#include "vehicle/car_keyboard_input.h"
+#include "vehicle/race_link.h"
+
+using sl::Vec3;
+
+// ---- the car's set-up --------------------------------------------------------
+
+CarSetup carSetupFor(int index) {
+  CarSetup s;
+  const XGameConfigs* cfg = XGameConfigs::instance;
+  if (!cfg || index < 0 || index >= static_cast<int>(cfg->cars.size())) return s;
+  const XGameConfigs::Car& car = cfg->cars[index];
+  s.templateName = car.lowpoly;
+  s.color = car.color;
+  s.painted = true;
+  if (XUser* user = XUser::instance; user && index < static_cast<int>(user->cars.size())) {
+    const XUser::CarData& data = user->GetCarData(index);
+    s.topSpeedKPH = data.TopSpeed();
+    s.accSeconds = data.Acc();
+    s.nosSpeedKPH = data.NosSpeed();
+    s.handle = data.Handle();
+    s.color = data.color;
+  } else {
+    s.topSpeedKPH = car.topSpeed;
+    s.accSeconds = car.acc;
+    s.nosSpeedKPH = car.nosSpeed;
+    s.handle = car.handle;
+  }
+  return s;
+}
+
+void assignCarArguments(XCarController& car, const CarSetup& s) {
+  car.topSpeedKPH = s.topSpeedKPH;
+  car.maxAcceleration = s.accSeconds > 0 ? XReadOnly::KMH2Acc / s.accSeconds : car.maxAcceleration;
+  car.maxSteerAngle = s.handle;
+  car.nitroAddMaxSpeed = s.nosSpeedKPH;
+  if (s.painted && car.bodyRenderer && car.bodyRenderer->material)
+    car.bodyRenderer->material->color = s.color;
+}
+
+// ---- the sandbox driver --------------------------------------------------------
+
+void XSandboxDriver::readFields(sl::FieldReader& r) {
+  r.field("carIndex", carIndex);
+  r.field("spawn", spawn);
+}
+
+void XSandboxDriver::start() {
+  if (!car) spawnCar();
+}
+
+XCarController* XSandboxDriver::spawnCar() {
+  int index = carIndex >= 0                   ? carIndex
+              : VehicleOptions::carIndex >= 0 ? VehicleOptions::carIndex
+                                              : LocalDB::curCarIdx;
+  const CarSetup setup = carSetupFor(index);
+  sl::SceneObject* carObject = nullptr;
+  try {
+    carObject = world().instantiate(setup.templateName);
+  } catch (const sl::DataError& e) {
+    sl::log::error("sandbox: {}", e.what());
+    return nullptr;
+  }
+  const sl::Transform& at = spawn ? spawn->transform() : transform();
+  carObject->transform().setPositionAndRotation(at.position(), at.rotation());
+  auto* c = carObject->getComponent<XCarController>();
+  if (!c) {
+    sl::log::error("sandbox: template '{}' has no XCarController", setup.templateName);
+    return nullptr;
+  }
+  car = c->ref<XCarController>();
+  // As a race builds the player's car: the engine waits for the release.
+  c->setEnabled(true);
+  c->autoGas = false;
+  c->isAI = false;
+  assignCarArguments(*c, setup);
+
+  sl::SceneObject* controls = world().createObject("Controls", &transform());
+  c->inputSteerL = makeButton(*controls, "BtnL")->ref<XCarInput>();
+  c->inputSteerR = makeButton(*controls, "BtnR")->ref<XCarInput>();
+  XCarButtonInput* brake = makeButton(*controls, "BtnBrake");
+  brake->simulate = false;  // the brake is on or off
+  c->inputBrake = brake->ref<XCarInput>();
+  XCarButtonInput* nitro = makeButton(*controls, "BtnNitro");
+  c->inputNitro = nitro->ref<XCarInput>();
+  c->resetInputNitro();
+  auto* keys = controls->addComponent<XCarKeyboardInput>();
+  keys->steerLeft.button = c->inputSteerL.get()
+                               ? static_cast<XCarButtonInput*>(c->inputSteerL.get())->ref<XCarButtonInput>()
+                               : nullptr;
+  keys->steerRight.button = static_cast<XCarButtonInput*>(c->inputSteerR.get())->ref<XCarButtonInput>();
+  keys->brake.button = brake->ref<XCarButtonInput>();
+  keys->nitro.button = nitro->ref<XCarButtonInput>();
+
+  RaceSwitches::gamePause = false;
+  RaceSwitches::isReady = false;
+  RaceSwitches::levelComplete = false;
+  if (auto* cam = world().findComponent<XFollowCamera>()) {
+    cam->target = car;
+    cam->snap();
+  }
+  return c;
+}
+
+XCarButtonInput* XSandboxDriver::makeButton(sl::SceneObject& parent, const char* name) {
+  sl::SceneObject* o = world().createObject(name, &parent.transform());
+  return o->addComponent<XCarButtonInput>();
+}
+
+void XSandboxDriver::update() {
+  XCarController* c = car.get();
+  if (released || !c) return;
+  // Settled and frozen, as on a starting grid: release it as the start does.
+  const bool frozen = !c->enabled() && c->rigid && c->rigid->isKinematic();
+  if (!frozen) return;
+  released = true;
+  RaceSwitches::isReady = true;
+  c->readyGo();
+}
+
+void startFreeDrive(sl::World& world) {
+  if (world.findComponent<XSandboxDriver>(true)) return;
+  sl::SceneObject* o = world.createObject("FreeDrive");
+  if (XRoadSystem* road = XRoadSystem::instance.get();
+      road && !road->startingPoints.empty() && road->startingPoints[0])
+    o->transform().setPositionAndRotation(road->startingPoints[0]->transform().position(),
+                                          road->startingPoints[0]->transform().rotation());
+  if (!world.findComponent<XFollowCamera>(true)) {
+    sl::SceneObject* cam = world.createObject("FollowCamera");
+    cam->addComponent<XFollowCamera>();
+  }
+  o->addComponent<XSandboxDriver>();
+}
+
+// ---- follow camera -----------------------------------------------------------
+
+void XFollowCamera::readFields(sl::FieldReader& r) {
+  r.field("target", target);
+  r.field("distance", distance);
+  r.field("height", height);
+  r.field("lookHeight", lookHeight);
+  r.field("yawFollow", yawFollow);
+  r.field("heightFollow", heightFollow);
+}
+
+namespace {
+// Yaw of the car's travel (its body when slow), degrees.
+float travelYaw(const XCarController& car) {
+  Vec3 d = car.trans->forward();
+  if (car.rigid) {
+    const Vec3 v = car.rigid->velocity();
+    if (v.x * v.x + v.z * v.z > 4) d = v;
+  }
+  // In a drift sit 30 % of the way from the body toward the travel.
+  const float body = std::atan2(car.trans->forward().x, car.trans->forward().z) * sl::kRad2Deg;
+  const float travel = std::atan2(d.x, d.z) * sl::kRad2Deg;
+  const bool drifting =
+      car.state == XCarController::CarState::Drift || car.state == XCarController::CarState::DriftOver;
+  return drifting ? body + sl::deltaAngle(body, travel) * 0.3f : travel;
+}
+}  // namespace
+
+void XFollowCamera::snap() {
+  XCarController* car = target.get();
+  if (!car || !car->trans) return;
+  yaw_ = std::atan2(car->trans->forward().x, car->trans->forward().z) * sl::kRad2Deg;
+  height_ = car->trans->position().y + height;
+  placed_ = true;
+  lateUpdate();
+}
+
+void XFollowCamera::lateUpdate() {
+  XCarController* car = target.get();
+  if (!car || !car->trans) return;
+  if (!placed_) {
+    snap();
+    return;
+  }
+  const float dt = sl::Time::deltaTime();
+  const Vec3 p = car->trans->position();
+  yaw_ += sl::deltaAngle(yaw_, travelYaw(*car)) * sl::clamp01(yawFollow * dt);
+  height_ = sl::lerp(height_, p.y + height, heightFollow * dt);
+  const float r = yaw_ * sl::kDeg2Rad;
+  const Vec3 back(std::sin(r), 0, std::cos(r));
+  Vec3 at = p - back * distance;
+  at.y = height_;
+  transform().setPosition(at);
+  transform().lookAt(p + Vec3(0, lookHeight, 0));
+}

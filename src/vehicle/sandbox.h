@@ -1,0 +1,77 @@
+// Driving without a race: the "Sandbox" scene and free drive. XSandboxDriver
+// builds the chosen car as the race director would, binds the keyboard to its
+// inputs, releases it once it has settled on its springs (the engine then
+// pulls by itself) and points a simple follow camera at it.
+#pragma once
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+class XCarController;
+class XCarButtonInput;
+namespace sl {
+class World;
+}
+
+// Command-line choices for driving (--car N, --free-drive).
+struct VehicleOptions {
+  static inline int carIndex = -1;  // -1: the profile's current car
+  static inline bool freeDrive = false;
+};
+
+// The car's performance as the race director hands it over.
+struct CarSetup {
+  std::string templateName = "Car00";
+  float topSpeedKPH = 200, accSeconds = 7, nosSpeedKPH = 6, handle = 20;
+  sl::Color color{0.8f, 0.1f, 0.1f, 1};
+  bool painted = false;
+};
+// Car `index` of the catalogue with the player's upgrades when the player
+// model exists, else the catalogue's base values (Car00's defaults without one).
+CarSetup carSetupFor(int index);
+// Copies the performance onto a freshly built car, as a race does.
+void assignCarArguments(XCarController& car, const CarSetup& setup);
+
+class XSandboxDriver : public sl::Component {
+ public:
+  int carIndex = -1;               // -1: --car N, else the profile's current car
+  sl::Ref<sl::SceneObject> spawn;  // where the car starts (this object when empty)
+  sl::Ref<XCarController> car;
+  bool released = false;
+
+  void readFields(sl::FieldReader& r) override;
+  // Builds the car now (normally done before the first frame).
+  XCarController* spawnCar();
+
+ protected:
+  void start() override;
+  void update() override;
+
+ private:
+  XCarButtonInput* makeButton(sl::SceneObject& parent, const char* name);
+};
+
+// Follows a car from behind and above, looking along its travel.
+class XFollowCamera : public sl::Component {
+ public:
+  sl::Ref<XCarController> target;
+  float distance = 6.5f, height = 2.4f, lookHeight = 1.1f;
+  float yawFollow = 4, heightFollow = 8;  // per second
+
+  void readFields(sl::FieldReader& r) override;
+  // Jumps behind the target at once.
+  void snap();
+
+ protected:
+  void lateUpdate() override;
+
+ private:
+  float yaw_ = 0, height_ = 0;
+  bool placed_ = false;
+};
+
+// Adds a free-drive driver to the loaded scene when it has none.
+void startFreeDrive(sl::World& world);

@@ -1,0 +1,205 @@
+// The drive model: set-up and freeze, steering, acceleration by state, the
+// speed clamps and the velocity write.
+#include <cmath>
+
+#include "car_rig.h"
+#include "core/config/read_only.h"
+
+namespace vehicletest {
+namespace {
+
+TEST(CarLifecycle, NewCarIsEmptyWithThirtyNitroThenFreezesAfterTwoSeconds) {
+  CarRig rig(false, false);
+  rig.frames(1);
+  XCarController& car = *rig.car;
+  EXPECT_EQ(car.state, State::Empty);
+  EXPECT_FLOAT_EQ(car.totalNitro, 0.3f * XReadOnly::MAX_NITRO);
+  EXPECT_EQ(car.currentSpeedKPH, 0);
+  EXPECT_TRUE(car.enabled());
+  EXPECT_FALSE(car.rigid->isKinematic());
+
+  rig.frames(95);  // 1.92 s: still settling
+  EXPECT_TRUE(car.enabled());
+  rig.frames(10);
+  EXPECT_FALSE(car.enabled());
+  EXPECT_TRUE(car.rigid->isKinematic());
+  EXPECT_FALSE(car.autoGas);
+  const sl::Vec3 frozenAt = car.trans->position();
+  RaceSwitches::isReady = true;
+  rig.frames(100);
+  EXPECT_EQ(car.trans->position(), frozenAt) << "waits frozen until the start";
+
+  car.readyGo();
+  EXPECT_EQ(car.state, State::Run);
+  EXPECT_TRUE(car.autoGas);
+  rig.frames(50);
+  EXPECT_GT(car.currentSpeedKPH, 10) << "the engine pulls by itself once released";
+}
+
+TEST(CarLifecycle, SettledCarRestsOnItsSprings) {
+  CarRig rig(false, false);
+  rig.frames(100);
+  for (auto* s : {rig.car->suspensionFL.get(), rig.car->suspensionRR.get()}) {
+    EXPECT_TRUE(s->isTouchGround);
+    const float compression = 1 - (s->hitGround.distance - s->wheelRadius) / s->dampTravel;
+    EXPECT_GT(compression, 0.2f);
+    EXPECT_LT(compression, 0.8f);
+  }
+}
+
+TEST(CarSteering, NoSteerInputNeitherTurnsNorRollsNorDrags) {
+  CarRig rig;
+  rig.driveUpTo(60);
+  rig.steer(0.000005f);  // inside the dead zone
+  const float yaw = rig.yaw();
+  for (int i = 0; i < 10; ++i) {
+    rig.car->DriveStep();
+    EXPECT_EQ(rig.car->accExtend, 0);
+  }
+  EXPECT_NEAR(rig.yaw(), yaw, 1e-4f);
+  EXPECT_FALSE(rig.car->steering);
+  EXPECT_EQ(rig.car->steerDirection, Dir::None);
+  EXPECT_EQ(rig.car->BodyMeshes->transform().localRotation(), sl::Quat(1, 0, 0, 0));
+}
+
+TEST(CarSteering, DragIsHalfThePreviousAccelerationTimesCosPlusATenthOfPeak) {
+  CarRig rig;
+  rig.driveUpTo(50);
+  rig.steer(0.6f);
+  const float previous = rig.car->currentAcceleration;
+  rig.car->DriveStep();
+  const float expected =
+      -(previous * 0.5f * std::cos(rig.car->steerAngle * sl::kDeg2Rad) + rig.car->curMaxAcceleration * 0.1f);
+  EXPECT_NEAR(rig.car->accExtend, expected, 1e-5f);
+  EXPECT_GT(rig.car->steerAngle, 0);
+  EXPECT_EQ(rig.car->steerDirection, Dir::Right);
+}
+
+TEST(CarSteering, SteeringRightTurnsRightAndRollsTheBodyOut) {
+  CarRig rig;
+  rig.driveUpTo(40);
+  rig.steer(1);
+  const float yaw = rig.yaw();
+  rig.frames(10);
+  EXPECT_GT(sl::deltaAngle(yaw, rig.yaw()), 1) << "a positive steer value turns the nose right";
+  EXPECT_GT(rig.car->BodyMeshes->transform().localEulerAngles().z, 0);
+}
+
+TEST(CarSteering, AISteerAngleIsTwoThirdsOfThePlayers) {
+  CarRig player(false);
+  CarRig ai(true);
+  for (CarRig* r : {&player, &ai}) {
+    r->setSpeed(15);
+    r->car->currentAcceleration = 0;
+    r->steer(0.5f);
+    r->car->DriveStep();
+  }
+  ASSERT_NE(ai.car->steerAngle, 0);
+  EXPECT_NEAR(player.car->steerAngle / ai.car->steerAngle, 1.5f, 1e-4f);
+}
+
+TEST(CarDriving, AtTopSpeedInRunTheSpeedStaysExactlyTheTopSpeed) {
+  CarRig rig;
+  XCarController& car = *rig.car;
+  rig.setSpeed(car.topSpeed() + 5);
+  car.DriveStep();
+  EXPECT_EQ(car.currentAcceleration, 0);
+  EXPECT_FLOAT_EQ(car.currentSpeed, car.topSpeed());
+  EXPECT_NEAR(rig.horizontalSpeed(), car.originTopSpeed_ + car.currentNitroSpeed, 1e-3f);
+}
+
+TEST(CarDriving, StalledCarIsResetOnThe101stSlowStepAndNotBefore) {
+  CarRig rig;
+  XCarController& car = *rig.car;
+  auto blocked = [&] {
+    car.rigid->setVelocity(sl::Vec3(0));  // held against a wall
+    car.DriveStep();
+  };
+  for (int i = 0; i < 100; ++i) blocked();
+  EXPECT_EQ(car.stayHitObstacleCount, 100);
+  EXPECT_FALSE(car.flashing);
+  blocked();
+  EXPECT_EQ(car.stayHitObstacleCount, 0);
+  EXPECT_TRUE(car.flashing) << "the reset starts the blinking";
+
+  car.flashCar(false);
+  for (int i = 0; i < 60; ++i) blocked();
+  rig.setSpeed(5);
+  car.DriveStep();
+  EXPECT_EQ(car.stayHitObstacleCount, 0) << "one faster step restarts the count";
+}
+
+TEST(CarDriving, BrakingFromStandstillReversesAndTheReverseReadingStopsAtMinus20) {
+  CarRig rig;
+  XCarController& car = *rig.car;
+  car.rigid->setVelocity(sl::Vec3(0));
+  rig.setBrake(true);
+  car.DriveStep();
+  EXPECT_EQ(car.state, State::Reverse) << "on the first step";
+  float lowest = 0;
+  for (int i = 0; i < 600; ++i) {
+    rig.frames(1);
+    lowest = std::min(lowest, car.currentSpeed);
+  }
+  EXPECT_GE(lowest, -XCarController::kReverseSpeedCap);
+  EXPECT_LT(lowest, -5) << "holding the brake keeps accelerating backwards";
+
+  rig.setBrake(false);
+  for (int i = 0; i < 400 && car.state == State::Reverse; ++i) rig.frames(1);
+  EXPECT_EQ(car.state, State::Run) << "released, the speed comes back through zero";
+}
+
+TEST(CarDriving, VelocityWriteNeverFallsFasterThan15) {
+  CarRig rig;
+  rig.car->rigid->setVelocity({0, -40, 0});
+  rig.car->DriveStep();
+  EXPECT_FLOAT_EQ(rig.car->rigid->velocity().y, -15);
+  rig.car->rigid->setVelocity({0, -3, 0});
+  rig.car->DriveStep();
+  EXPECT_FLOAT_EQ(rig.car->rigid->velocity().y, -3) << "slower falls are the physics engine's";
+}
+
+TEST(CarStates, SetStateWithTheCurrentStateRaisesNothing) {
+  CarRig rig;
+  XCarController& car = *rig.car;
+  std::vector<State> seen;
+  car.OnStateChanged.add([&](State s) {
+    EXPECT_NE(car.state, s) << "listeners still see the old state";
+    seen.push_back(s);
+  });
+  car.SetState(State::Run);
+  EXPECT_TRUE(seen.empty());
+  car.SetState(State::Empty);
+  car.SetState(State::Empty);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], State::Empty);
+}
+
+TEST(CarStates, WithoutAutoGasTheGasInputDecides) {
+  CarRig rig;
+  XCarController& car = *rig.car;
+  car.autoGas = false;
+  car.DriveStep();
+  EXPECT_EQ(car.state, State::Empty) << "no gas input bound";
+  sl::SceneObject* g = rig.world.createObject("Gas");
+  auto* gas = g->addComponent<XAICarInput>();
+  car.inputGas = gas->ref<XCarInput>();
+  gas->inputValue = 0.5f;
+  car.DriveStep();
+  EXPECT_EQ(car.state, State::Run);
+}
+
+TEST(CarFrame, PausedCarDoesNoWork) {
+  CarRig rig;
+  rig.driveUpTo(30);
+  RaceSwitches::gamePause = true;
+  const long steps = rig.car->framecount;
+  const float speed = rig.car->currentSpeed;
+  rig.frames(20);
+  EXPECT_EQ(rig.car->framecount, steps);
+  EXPECT_EQ(rig.car->currentSpeed, speed);
+  RaceSwitches::gamePause = false;
+}
+
+}  // namespace
+}  // namespace vehicletest

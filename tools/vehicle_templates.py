@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Writes the race templates of the car catalogue (assets/templates/CarNN.json)
+and the nitro pickup flashes (assets/templates/CarEffect.json).
+
+Each car is its class's base shape with a few per-car changes; the tree, the
+controller's references and the designer curves are the same for every car.
+Run from the repository root: python3 tools/vehicle_templates.py
+"""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "templates")
+
+# Class base shapes (metres; see CarShape in src/vehicle/car_model.h).
+CLASS_SHAPES = {
+    # D: compact hatchbacks, tall cabins that run to a steep tail.
+    "D": dict(length=3.95, width=1.76, bodyHeight=0.66, clearance=0.22, noseLength=0.85, noseHeight=0.62,
+              tailLength=0.12, tailHeight=0.9, tumblehome=0.05, cabinLength=2.15, cabinHeight=0.58,
+              cabinOffset=-0.38, windshield=0.72, rearWindow=0.22, cabinInset=0.12, wheelRadius=0.31,
+              wheelWidth=0.21, wheelBase=2.45, track=1.5, comHeight=0.5),
+    # C: coupes and a rally car, long bonnets and a fastback.
+    "C": dict(length=4.35, width=1.84, bodyHeight=0.62, clearance=0.21, noseLength=1.1, noseHeight=0.56,
+              tailLength=0.45, tailHeight=0.82, tumblehome=0.06, cabinLength=1.85, cabinHeight=0.5,
+              cabinOffset=-0.3, windshield=0.8, rearWindow=0.72, cabinInset=0.15, wheelRadius=0.33,
+              wheelWidth=0.23, wheelBase=2.6, track=1.58, comHeight=0.47),
+    # B: sports cars, lower, with a small wing.
+    "B": dict(length=4.45, width=1.9, bodyHeight=0.56, clearance=0.19, noseLength=1.2, noseHeight=0.5,
+              tailLength=0.5, tailHeight=0.8, tumblehome=0.07, cabinLength=1.72, cabinHeight=0.46,
+              cabinOffset=-0.22, windshield=0.86, rearWindow=0.76, cabinInset=0.17, spoilerHeight=0.22,
+              spoilerDepth=0.28, wheelRadius=0.34, wheelWidth=0.25, wheelBase=2.65, track=1.62, comHeight=0.44),
+    # A: grand tourers, long and wide, bonnet scoop and a taller wing.
+    "A": dict(length=4.62, width=1.96, bodyHeight=0.52, clearance=0.18, noseLength=1.35, noseHeight=0.46,
+              tailLength=0.5, tailHeight=0.78, tumblehome=0.08, cabinLength=1.6, cabinHeight=0.42,
+              cabinOffset=-0.12, windshield=0.88, rearWindow=0.78, cabinInset=0.19, spoilerHeight=0.3,
+              spoilerDepth=0.32, scoopHeight=0.06, wheelRadius=0.35, wheelWidth=0.27, wheelBase=2.72,
+              track=1.68, comHeight=0.42),
+    # S: hypercars, very low, cab-forward, big wing.
+    "S": dict(length=4.68, width=2.04, bodyHeight=0.46, clearance=0.16, noseLength=1.25, noseHeight=0.4,
+              tailLength=0.55, tailHeight=0.82, tumblehome=0.09, cabinLength=1.55, cabinHeight=0.4,
+              cabinOffset=0.05, windshield=0.92, rearWindow=0.8, cabinInset=0.2, spoilerHeight=0.36,
+              spoilerDepth=0.4, wheelRadius=0.36, wheelWidth=0.3, wheelBase=2.75, track=1.74, comHeight=0.4),
+}
+
+# Per car: (class, paint, changes to the class shape).
+CARS = [
+    ("D", "#2E86DE", dict()),
+    ("D", "#D7263D", dict(length=4.05, bodyHeight=0.62, cabinHeight=0.54, spoilerHeight=0.12, rim=[0.2, 0.2, 0.22])),
+    ("C", "#1B998B", dict()),
+    ("C", "#3BB273", dict(clearance=0.29, bodyHeight=0.64, cabinHeight=0.54, rearWindow=0.5, wheelRadius=0.35,
+                          spoilerHeight=0.14, comHeight=0.52)),
+    ("B", "#A7A9AC", dict()),
+    ("B", "#F46036", dict(length=4.55, noseLength=1.3, scoopHeight=0.07, rim=[0.15, 0.15, 0.16])),
+    ("B", "#1C1C1E", dict(width=1.94, track=1.66, spoilerHeight=0.3, rim=[0.9, 0.75, 0.2])),
+    ("A", "#1E2A78", dict()),
+    ("A", "#7B2CBF", dict(cabinOffset=-0.05, bodyHeight=0.5, spoilerHeight=0.34)),
+    ("A", "#FF5DA2", dict(length=4.7, noseLength=1.45, cabinHeight=0.4, rim=[0.12, 0.12, 0.13])),
+    ("S", "#F5F5F5", dict(rim=[0.1, 0.1, 0.11])),
+    ("S", "#C9A227", dict(width=2.08, track=1.78, cabinOffset=0.12, spoilerHeight=0.42)),
+    ("S", "#FFD23F", dict(length=4.8, bodyHeight=0.44, cabinHeight=0.38, noseLength=1.35, spoilerHeight=0.4,
+                          rim=[0.15, 0.15, 0.16])),
+]
+
+# Designer curves: [time, value, inTangent, outTangent].
+CURVES = {
+    # Peak pull at standing start, falling off towards top speed.
+    "torqueCurve": [[0, 1.0, 0, -0.2], [0.5, 0.82, -0.6, -0.6], [0.85, 0.48, -1.5, -1.5], [1, 0.22, -1.6, 0]],
+    # Full lock when slow, narrowing fast with speed (bicycle yaw rate grows with speed).
+    "steerLimitCurve": [[0, 1.0, 0, -2.6], [0.1, 0.75, -2.2, -2.2], [0.25, 0.42, -1.6, -1.6],
+                        [0.5, 0.13, -0.6, -0.6], [0.75, 0.075, -0.15, -0.15], [1, 0.055, -0.05, 0]],
+    # Body roll factor against the signed steer value (the sign is applied in code).
+    "steerRotateBodyCurve": [[-1, 1, 0, 0], [0, 0, 0, 0], [1, 1, 0, 0]],
+    # Swing rate against |car angle| / drift angle: quick at first, easing into the angle.
+    # It stays above 0.55 near the angle so the swing outruns the heading's
+    # turn (up to about 1.2 degrees a step) and the body lands on the angle.
+    "driftAngularSpeedCurve": [[0, 1.0, 0, 0], [0.6, 0.85, -0.5, -0.5], [1, 0.62, -0.6, 0]],
+}
+
+
+def light(name, color, size, directional=False, intensity=1.0, active=False):
+    return {"name": name, "active": active,
+            "components": [{"type": "LightSprite", "color": color, "size": size, "directional": directional,
+                            "intensity": intensity}]}
+
+
+def renderer(name, active=True, layer=None):
+    o = {"name": name, "components": [{"type": "MeshRenderer"}]}
+    if not active:
+        o["active"] = False
+    if layer:
+        o["layer"] = layer
+    return o
+
+
+def hexcolor(h):
+    return [int(h[1:3], 16) / 255, int(h[3:5], 16) / 255, int(h[5:7], 16) / 255]
+
+
+def car_template(index, klass, paint, changes):
+    name = "Car%02d" % index
+    shape = dict(CLASS_SHAPES[klass])
+    shape.update(changes)
+    shape["paint"] = hexcolor(paint)
+    p = name + "/"
+    wheels = []
+    for corner in ("FL", "FR", "RL", "RR"):
+        wheels.append({"name": "Suspension" + corner,
+                       "components": [{"type": "XWheelSuspension",
+                                       "wheelEntity": p + "Suspension%s/Wheel%s" % (corner, corner)}],
+                       "children": [renderer("Wheel" + corner)]})
+    controller = {
+        "type": "XCarController",
+        "bodyRenderer": p + "Meshes/Body", "glassRenderer": p + "Meshes/Glass",
+        "frontRotateCenter": p + "FrontRotateCenter", "backRotateCenter": p + "BackRotateCenter", "COM": p + "COM",
+        "wheelFL": p + "SuspensionFL/WheelFL", "wheelFR": p + "SuspensionFR/WheelFR",
+        "wheelRL": p + "SuspensionRL/WheelRL", "wheelRR": p + "SuspensionRR/WheelRR",
+        "suspensionFL": p + "SuspensionFL", "suspensionFR": p + "SuspensionFR",
+        "suspensionRL": p + "SuspensionRL", "suspensionRR": p + "SuspensionRR",
+        "nightLightL": p + "Meshes/NightLightL", "nightLightR": p + "Meshes/NightLightR",
+        "brakeLightL": p + "Meshes/BrakeLightL", "brakeLightR": p + "Meshes/BrakeLightR",
+        "frontLightL": p + "Meshes/FrontLightL", "frontLightR": p + "Meshes/FrontLightR",
+        "fxRunNitro": [p + "Meshes/Exhaust/RunFire"],
+        "fxAccNitro1": [p + "Meshes/Exhaust/Nitro1"],
+        "fxAccNitro2": [p + "Meshes/Exhaust/Nitro2"],
+        "fastSpeedFx": p + "FastSpeedFx",
+    }
+    controller.update({k: v for k, v in CURVES.items()})
+    return {
+        "name": name,
+        "layer": "Vehicle",
+        "components": [
+            dict(type="XCarModel", **shape),
+            {"type": "RigidBody", "mass": 1000, "angularDrag": 0.5, "sleepingAllowed": False},
+            {"type": "BoxCollider", "friction": 0.2},
+            controller,
+        ],
+        "children": [
+            {"name": "Meshes", "children": [
+                renderer("Body"), renderer("Glass"), renderer("Trim"), renderer("Lights"),
+                light("NightLightL", [1, 0.95, 0.82], 2.4, True, 1.2), light("NightLightR", [1, 0.95, 0.82], 2.4, True, 1.2),
+                light("FrontLightL", [1, 0.72, 0.25], 1.5), light("FrontLightR", [1, 0.72, 0.25], 1.5),
+                light("BrakeLightL", [1, 0.08, 0.05], 1.1, False, 1.3), light("BrakeLightR", [1, 0.08, 0.05], 1.1, False, 1.3),
+                {"name": "Exhaust", "children": [renderer("RunFire", False), renderer("Nitro1", False),
+                                                 renderer("Nitro2", False)]},
+            ]},
+            {"name": "FrontRotateCenter"}, {"name": "BackRotateCenter"}, {"name": "COM"},
+            *wheels,
+            renderer("MapCarPoint", True, "Camera"),
+            # Built active so its particle pool exists from the start; the
+            # car's set-up switches it off.
+            {"name": "FastSpeedFx", "position": [0, 1.0, 6],
+             "components": [{"type": "ParticleSystem", "maxParticles": 60, "emissionRate": 45,
+                             "lifetime": [0.25, 0.4], "speed": [30, 40], "size": [0.05, 0.09], "coneAngle": 180,
+                             "radius": 2.5, "sizeStart": 1, "sizeEnd": 1, "colorStart": [1, 1, 1, 0.5],
+                             "colorEnd": [1, 1, 1, 0], "space": "Local", "blend": "Additive"}]},
+        ],
+    }
+
+
+def car_effect():
+    def flash(name, color):
+        return {"name": name, "components": [{"type": "LightSprite", "color": color, "size": 4.0, "intensity": 1.5}]}
+    return {"name": "CarEffect", "children": [flash("NitroBlue", [0.3, 0.6, 1]), flash("NitroYellow", [1, 0.85, 0.2])]}
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for i, (klass, paint, changes) in enumerate(CARS):
+        with open(os.path.join(OUT, "Car%02d.json" % i), "w") as f:
+            json.dump(car_template(i, klass, paint, changes), f, indent=1)
+            f.write("\n")
+    with open(os.path.join(OUT, "CarEffect.json"), "w") as f:
+        json.dump(car_effect(), f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
