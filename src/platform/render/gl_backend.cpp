@@ -120,7 +120,8 @@ class GLBackend : public RenderBackend {
   uint32_t context_ = 0;
   // Mesh programs by variant: [textured][unlit, lit, paint].
   MeshProgram meshPrograms_[2][3];
-  Program sky_, billboard_, shadow_, canvas_, blur_, solid_;
+  Program sky_, shadow_, canvas_, blur_, solid_;
+  Program billboards_[2][2];  // [soft disc][additive]
   GLuint emptyVao_ = 0;
   GLuint billboardVao_ = 0, billboardVbo_ = 0, quadIbo_ = 0;
   size_t quadIboQuads_ = 0;
@@ -202,12 +203,18 @@ bool GLBackend::init() {
       p.locate();
     }
   sky_.id = compile(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
-  billboard_.id = compile(shaders::kBillboardVertex, shaders::kBillboardFragment, "", "billboard");
+  for (int disc = 0; disc < 2; ++disc)
+    for (int add = 0; add < 2; ++add) {
+      std::string defines = std::string(disc ? "#define DISC\n" : "") + (add ? "#define ADD\n" : "");
+      billboards_[disc][add].id =
+          compile(shaders::kBillboardVertex, shaders::kBillboardFragment, defines.c_str(), "billboard");
+      if (!billboards_[disc][add].id) return false;
+    }
   shadow_.id = compile(shaders::kShadowVertex, shaders::kShadowFragment, "", "shadow");
   canvas_.id = compile(shaders::kCanvasVertex, shaders::kCanvasFragment, "", "canvas");
   blur_.id = compile(shaders::kFullscreenVertex, shaders::kBlurFragment, "", "radial blur");
   solid_.id = compile(shaders::kFullscreenVertex, shaders::kSolidFragment, "", "overlay");
-  for (const Program* p : {&sky_, &billboard_, &shadow_, &canvas_, &blur_, &solid_})
+  for (const Program* p : {&sky_, &shadow_, &canvas_, &blur_, &solid_})
     if (!p->id) return false;
 
   glGenVertexArrays(1, &emptyVao_);
@@ -289,8 +296,11 @@ GLBackend::~GLBackend() {
   for (auto& row : meshPrograms_)
     for (MeshProgram& p : row)
       if (p.id) glDeleteProgram(p.id);
-  for (const Program* p : {&sky_, &billboard_, &shadow_, &canvas_, &blur_, &solid_})
+  for (const Program* p : {&sky_, &shadow_, &canvas_, &blur_, &solid_})
     if (p->id) glDeleteProgram(p->id);
+  for (auto& row : billboards_)
+    for (Program& p : row)
+      if (p.id) glDeleteProgram(p.id);
   if (g_live == context_) {
     // Textures still alive keep stale handles; the generation check ignores them.
     g_live = 0;
@@ -847,14 +857,6 @@ void GLBackend::drawBillboards(const FrameData& f, const CameraView& v, RenderSt
   glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
   glBufferData(GL_ARRAY_BUFFER, f.billboards.size() * sizeof(BillboardVertex), f.billboards.data(),
                GL_STREAM_DRAW);
-  glUseProgram(billboard_.id);
-  glUniformMatrix4fv(billboard_.loc("uViewProj"), 1, GL_FALSE, &v.viewProjection[0][0]);
-  glUniform3f(billboard_.loc("uRight"), v.right.x, v.right.y, v.right.z);
-  glUniform3f(billboard_.loc("uUp"), v.up.x, v.up.y, v.up.z);
-  glUniform3f(billboard_.loc("uCamPos"), v.position.x, v.position.y, v.position.z);
-  glUniform1i(billboard_.loc("uTex"), 0);
-  GLint additive = billboard_.loc("uAdditive");
-  fogUniforms(billboard_.loc("uFogColor"), billboard_.loc("uFog"), f, true);
   setDepth(true, false);
   setCull(false);
   // Back to front between batches; additive ones after, in any order.
@@ -867,11 +869,24 @@ void GLBackend::drawBillboards(const FrameData& f, const CameraView& v, RenderSt
     if (ax != ay) return ay;
     return sqrMagnitude(x.center - v.position) > sqrMagnitude(y.center - v.position);
   });
+  const Texture* disc = Sprite::softDisc().texture.get();
+  const Program* current = nullptr;
   for (uint32_t i : batchOrder_) {
     const BillboardBatch& b = f.billboardBatches[i];
+    bool add = b.blend == BlendMode::Additive;
+    const Program* p = &billboards_[b.texture == disc ? 1 : 0][add ? 1 : 0];
+    if (p != current) {
+      current = p;
+      glUseProgram(p->id);
+      glUniformMatrix4fv(p->loc("uViewProj"), 1, GL_FALSE, &v.viewProjection[0][0]);
+      glUniform3f(p->loc("uRight"), v.right.x, v.right.y, v.right.z);
+      glUniform3f(p->loc("uUp"), v.up.x, v.up.y, v.up.z);
+      glUniform3f(p->loc("uCamPos"), v.position.x, v.position.y, v.position.z);
+      glUniform1i(p->loc("uTex"), 0);
+      fogUniforms(p->loc("uFogColor"), p->loc("uFog"), f, true);
+    }
     setBlend(b.blend);
-    glUniform1f(additive, b.blend == BlendMode::Additive ? 1.f : 0.f);
-    bindTexture(b.texture, 0);
+    if (b.texture != disc) bindTexture(b.texture, 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
                    (void*)(uintptr_t)(b.firstVertex / 4 * 6 * sizeof(uint32_t)));
     ++stats.drawCalls;

@@ -20,23 +20,31 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV;
+// Few varyings: a software GPU sets up each one for every triangle.
 out vec3 vWorld;
-out vec4 vColor;
+out vec4 vTint;  // vertex colour times the light
+#ifdef TEX
 out vec2 vUV;
-out vec3 vLight;
+#endif
+#ifdef SPEC
 out vec3 vNormal;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vColor = aColor;
-  vUV = aUV * uUVScale;
   vec3 n = normalize(uNormalMat * aNormal);
-  vNormal = n;
 #ifdef LIT
   float hemi = n.y * 0.5 + 0.5;
-  vLight = mix(uAmbGround, uAmbSky, hemi) + uSunColor * max(dot(n, uToSun), 0.0);
+  vec3 light = mix(uAmbGround, uAmbSky, hemi) + uSunColor * max(dot(n, uToSun), 0.0);
+  vTint = vec4(aColor.rgb * light, aColor.a);
 #else
-  vLight = vec3(1.0);
+  vTint = aColor;
+#endif
+#ifdef TEX
+  vUV = aUV * uUVScale;
+#endif
+#ifdef SPEC
+  vNormal = n;
 #endif
   gl_Position = uViewProj * w;
 }
@@ -56,18 +64,21 @@ uniform vec3 uSunColor;
 uniform vec3 uSpec;  // strength, shininess, reflectivity
 #endif
 in vec3 vWorld;
-in vec4 vColor;
+in vec4 vTint;
+#ifdef TEX
 in vec2 vUV;
-in vec3 vLight;
+#endif
+#ifdef SPEC
 in vec3 vNormal;
+#endif
 out vec4 fragColor;
 void main() {
 #ifdef TEX
-  vec4 base = texture(uTex, vUV) * vColor * uColor;
+  vec4 base = texture(uTex, vUV) * vTint * uColor;
 #else
-  vec4 base = vColor * uColor;  // untextured: no sampling, a large share of a software GPU's work
+  vec4 base = vTint * uColor;  // untextured: no sampling, a large share of a software GPU's work
 #endif
-  vec3 c = base.rgb * vLight;
+  vec3 c = base.rgb;
   vec3 toCam = uCamPos - vWorld;
   float dist = length(toCam);
 #ifdef SPEC
@@ -135,19 +146,29 @@ void main() {
 }
 )";
 
+// Variants: DISC draws the default soft disc from the uv instead of sampling a
+// texture (particles cover much of the screen; a texture fetch costs more than
+// the arithmetic), ADD fades additive glows into the fog instead of tinting.
 inline constexpr const char* kBillboardFragment = R"(
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
-uniform float uAdditive;
 in vec2 vUV;
 in vec4 vColor;
 in float vFog;
 out vec4 fragColor;
 void main() {
+#ifdef DISC
+  vec2 d = vUV * 2.0 - 1.0;
+  float t = max(1.0 - sqrt(dot(d, d)), 0.0);
+  vec4 c = vec4(vColor.rgb, vColor.a * t * t);
+#else
   vec4 c = texture(uTex, vUV) * vColor;
-  // Additive glows fade into fog; blended smoke takes the fog's colour.
-  c.rgb = mix(mix(c.rgb, uFogColor, vFog), c.rgb, uAdditive);
-  c.a *= 1.0 - vFog * uAdditive;
+#endif
+#ifdef ADD
+  c.a *= 1.0 - vFog;
+#else
+  c.rgb = mix(c.rgb, uFogColor, vFog);
+#endif
   fragColor = c;
 }
 )";

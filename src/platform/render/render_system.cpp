@@ -263,7 +263,10 @@ void cullAndSort(CameraView& v, const FrameData& f, RenderStats& stats) {
   for (uint32_t i = 0; i < f.items.size(); ++i) {
     const DrawItem& d = f.items[i];
     if (!(v.cullingMask & (1u << d.layer))) continue;
-    if (!sphereInFrustum(v.viewProjection, d.center, d.radius)) {
+    // Past the end of the fog a fogged surface is pure fog colour: not drawn.
+    bool fogged =
+        f.env.fog && d.material->fog && glm::distance(d.center, v.position) - d.radius > f.env.fogEnd;
+    if (fogged || !sphereInFrustum(v.viewProjection, d.center, d.radius)) {
       ++stats.culled;
       continue;
     }
