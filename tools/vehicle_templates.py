@@ -100,6 +100,8 @@ def car_template(index, klass, paint, changes):
     shape = dict(CLASS_SHAPES[klass])
     shape.update(changes)
     shape["paint"] = hexcolor(paint)
+    # Wheels flush with the body's sides.
+    shape["track"] = round(shape["width"] - shape["wheelWidth"] * 0.8, 3)
     p = name + "/"
     wheels = []
     for corner in ("FL", "FR", "RL", "RR"):
