@@ -243,7 +243,9 @@ void main() {
   vec2 d = (vUV - uCenter) * uStrength * 0.3;
   vec3 acc = vec3(0.0);
   float n = float(uSamples);
-  for (int i = 0; i < uSamples; ++i) acc += texture(uScene, vUV - d * (float(i) / n)).rgb;
+  // A per-pixel offset along the smear turns few samples' bands into fine grain.
+  float j = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  for (int i = 0; i < uSamples; ++i) acc += texture(uScene, vUV - d * ((float(i) + j) / n)).rgb;
   fragColor = vec4(acc / n, 1.0);
 }
 )";
