@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/config/read_only.h"
+#include "core/global/xglobal.h"
 #include "core/helpers/delay_invoke.h"
 #include "platform/core/errors.h"
 #include "platform/core/fields.h"
@@ -125,6 +126,7 @@ void XCarController::start() {
     if (bodyRenderer && bodyRenderer->material) bodyRenderer->material->reflectivity = 0;
     if (glassRenderer && glassRenderer->material) glassRenderer->material->reflectivity = 0;
   }
+  addShadowProjector();
   if (sl::RigidBody* rb = object().getComponent<sl::RigidBody>()) {
     rigid = rb->ref<sl::RigidBody>();
     if (COM) rb->setCenterOfMass(COM->transform().localPosition());
@@ -140,6 +142,19 @@ void XCarController::start() {
   createSounds();
   createDriftSmoke();
   init();
+}
+
+void XCarController::addShadowProjector() {
+  const XGamePrefabs* prefabs = XGamePrefabs::instance.get();
+  if (!prefabs || prefabs->projector.empty()) return;
+  try {
+    sl::SceneObject* p = world().instantiate(prefabs->projector, trans);
+    const Vec3 com = COM ? COM->transform().localPosition() : Vec3(0);
+    p->transform().setLocalPosition(com + Vec3(0, 3.5f, -0.2f));
+    p->transform().setLocalEulerAngles(Vec3(90, 0, 0));  // looking straight down
+  } catch (const sl::DataError& e) {
+    sl::log::warn("car shadow: {}", e.what());
+  }
 }
 
 void XCarController::init() {

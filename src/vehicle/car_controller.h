@@ -297,6 +297,7 @@ class XCarController : public sl::Component {
   void updateFrontWheelYaw();
   bool raceClockRunning() const;  // car_race.cpp
   void settleThenFreeze();
+  void addShadowProjector();
   sl::Routine gearRoutine();
   sl::Routine highlightRoutine();
   sl::Routine pickupFlashRoutine(sl::Ref<sl::SceneObject> flash);

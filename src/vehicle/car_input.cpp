@@ -4,6 +4,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/time.h"
+#include "platform/ui/widgets.h"
 #include "vehicle/device_input.h"
 #include "vehicle/race_link.h"
 
@@ -38,10 +39,15 @@ void XCarButtonInput::start() {
   if (!mainInput) mainInput = ref<XCarInput>();
 }
 
+bool XCarButtonInput::isInteractable() const {
+  if (const auto* widget = object().getComponent<sl::Selectable>()) return widget->isInteractable();
+  return interactable;
+}
+
 void XCarButtonInput::onTouchDown() {
   XCarInput* in = target();
   if (CarGuideLink::forceGuiding) {
-    if (!interactable) return;
+    if (!isInteractable()) return;
     in->pressed = true;
     if (!guideStepIs(CarGuideLink::Drift))
       closeGuide();

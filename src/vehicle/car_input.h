@@ -6,6 +6,7 @@
 #include "core/helpers/multicast_event.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/ui/ui_events.h"
 
 // Base of every input: what the car reads each physics step.
 class XCarInput : public sl::Component {
@@ -30,18 +31,22 @@ class XCarInput : public sl::Component {
 // second nitro button can drive the first one's input. The value ramps at
 // `deltaPerSecond` each frame towards maxValue while pressed and back to 0
 // when released; with `simulate` off it also jumps on touch-down and touch-up.
-class XCarButtonInput : public XCarInput {
+class XCarButtonInput : public XCarInput, public sl::PointerDownHandler, public sl::PointerUpHandler {
  public:
   sl::Ref<XCarInput> mainInput;
   float deltaPerSecond = 2;
   bool simulate = true;
 
-  // Pointer notifications for the button's screen area (and the keyboard).
+  // Touches on the button's screen area (and the keyboard).
   void onTouchDown();
   void onTouchUp();
-  // The button's own UI button, when it has one: a forced tutorial step
-  // ignores touches on a button that is not interactable.
+  void onPointerDown(sl::PointerEventData&) override { onTouchDown(); }
+  void onPointerUp(sl::PointerEventData&) override { onTouchUp(); }
+  // Whether the button's own UI button (a widget on the same object) takes
+  // touches; a forced tutorial step ignores touches on one that does not.
+  // Without a widget, `interactable` decides.
   bool interactable = true;
+  bool isInteractable() const;
 
   XCarInput* target();
   void readFields(sl::FieldReader& r) override;

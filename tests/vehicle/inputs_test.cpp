@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/ui/widgets.h"
 #include "vehicle/car_input.h"
 #include "vehicle/car_keyboard_input.h"
 #include "vehicle/device_input.h"
@@ -72,11 +73,20 @@ TEST(CarButtonInput, ASecondButtonDrivesTheFirstOnesInputAndRaisesItsEvents) {
 TEST(CarButtonInput, ForcedGuideIgnoresAButtonThatIsNotInteractable) {
   InputRig rig;
   XCarButtonInput* b = rig.button("BtnL");
-  b->interactable = false;
+  auto* widget = b->object().addComponent<sl::Button>();
+  widget->setInteractable(false);
+  sl::PointerEventData e;
   CarGuideLink::forceGuiding = true;
-  b->onTouchDown();
-  CarGuideLink::forceGuiding = false;
+  b->onPointerDown(e);
   EXPECT_FALSE(b->pressed);
+  widget->setInteractable(true);
+  b->onPointerDown(e);
+  CarGuideLink::forceGuiding = false;
+  EXPECT_TRUE(b->pressed);
+  b->object().getComponent<sl::Button>()->setInteractable(false);
+  b->onPointerUp(e);
+  b->onPointerDown(e);
+  EXPECT_TRUE(b->pressed) << "outside the tutorial the widget's state does not matter";
 }
 
 TEST(CarTiltInput, DeadZoneGainAndClamp) {
