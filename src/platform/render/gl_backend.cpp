@@ -725,7 +725,9 @@ void GLBackend::drawView(const FrameData& f, const CameraView& v, GLuint fbo, Re
   setDepth(true, true);  // glClear honours the depth mask
   if (bits) glClear(bits);
   drawMeshes(f, v, v.opaque, false, stats);
-  if (v.clear == CameraClear::Sky) drawSky(f, v, stats);
+  // The dome sits at infinity, which an orthographic view cannot show: those
+  // cameras keep the horizon colour they were cleared with.
+  if (v.clear == CameraClear::Sky && !v.camera->orthographic) drawSky(f, v, stats);
   drawShadows(f, v, stats);
   drawMeshes(f, v, v.transparent, true, stats);
   drawBillboards(f, v, stats);
