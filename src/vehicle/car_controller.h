@@ -37,11 +37,6 @@ class XWheelSuspension;
 class XRoadSystem;
 class XAICar;
 
-// Pickup kinds of the track items (they select the nitro pickup flash).
-struct Item {
-  enum class ItemType : int32_t { NitroBlue = 0, Obstacle = 1, EndFlag = 2, NitroYellow = 3, None = 4 };
-};
-
 class XCarController : public sl::Component {
  public:
   // How acceleration is computed this step.
@@ -224,7 +219,7 @@ class XCarController : public sl::Component {
   void updateDriftDis();
   void setNitroState(NosState st, bool force);
   void checkNitroAcc();
-  void addNitro(float num, Item::ItemType nitroType);
+  void addNitro(float num, ItemType nitroType);
   void inputNitroPressed(XCarInput* input);
   void resetInputNitro();
   void OpenNitrolShow(bool show);

@@ -119,7 +119,7 @@ void XCarController::checkNitroAcc() {
   if (isPlayer()) CarHudLink::current().updateNitroBar(totalNitro, false);
 }
 
-void XCarController::addNitro(float num, Item::ItemType nitroType) {
+void XCarController::addNitro(float num, ItemType nitroType) {
   totalNitro = std::min(totalNitro + num, XReadOnly::MAX_NITRO);
   if (isPlayer()) CarHudLink::current().updateNitroBar(totalNitro, true);
   if (isAI && !nitroAccelerating && !floating && isActiveAndEnabled()) {
@@ -128,8 +128,8 @@ void XCarController::addNitro(float num, Item::ItemType nitroType) {
     aiNitroTimer_ = startRoutine(aiNitroRoutine(tenths * 0.1f));
   }
   sl::Ref<sl::SceneObject> flash;
-  if (nitroType == Item::ItemType::NitroYellow) flash = yellowNitroEf;
-  if (nitroType == Item::ItemType::NitroBlue) flash = blueNitroEf;
+  if (nitroType == ItemType::NitroYellow) flash = yellowNitroEf;
+  if (nitroType == ItemType::NitroBlue) flash = blueNitroEf;
   if (flash && isActiveAndEnabled()) startRoutine(pickupFlashRoutine(flash));
 }
 

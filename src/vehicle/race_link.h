@@ -21,6 +21,10 @@ enum class TipType : int32_t {
   PerfectNitro = 5
 };
 
+// Pickup kinds of the track items; they select the nitro pickup flash. The
+// track item component exposes this as its nested ItemType.
+enum class ItemType : int32_t { NitroBlue = 0, Obstacle = 1, EndFlag = 2, NitroYellow = 3, None = 4 };
+
 // The HUD's static race switches. GameUI exposes these same flags.
 struct RaceSwitches {
   static inline bool gamePause = false;      // paused by the pause dialog or a tutorial step

@@ -209,7 +209,7 @@ TEST(CarNitro, AIPickupStartsStageOneAfterItsTimer) {
   CarRig rig(true);
   rig.frames(200);  // past the start's own nitro
   rig.car->setNitroState(Nos::None, false);
-  rig.car->addNitro(10, Item::ItemType::NitroBlue);
+  rig.car->addNitro(10, ItemType::NitroBlue);
   EXPECT_TRUE(rig.car->blueNitroEf->activeSelf());
   rig.frames(20);
   EXPECT_FALSE(rig.car->blueNitroEf->activeSelf()) << "the flash shows for 0.3 s";
