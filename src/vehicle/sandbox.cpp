@@ -1,6 +1,7 @@
 #include "vehicle/sandbox.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/config/game_configs.h"
 #include "core/config/read_only.h"
@@ -10,6 +11,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/render/effects.h"
 #include "platform/render/mesh_renderer.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
@@ -61,6 +63,7 @@ void assignCarArguments(XCarController& car, const CarSetup& s) {
 void XSandboxDriver::readFields(sl::FieldReader& r) {
   r.field("carIndex", carIndex);
   r.field("spawn", spawn);
+  r.field("showReadout", showReadout);
 }
 
 void XSandboxDriver::start() {
@@ -134,6 +137,26 @@ void XSandboxDriver::update() {
   released = true;
   RaceSwitches::isReady = true;
   c->readyGo();
+}
+
+void XSandboxDriver::lateUpdate() {
+  XCarController* c = car.get();
+  if (!showReadout || !c) return;
+  auto* text = static_cast<sl::ScreenText*>(readout_.get());
+  if (!text) {
+    text = object().addComponent<sl::ScreenText>();
+    text->position = {24, 690};
+    text->fontSize = 26;
+    readout_ = text->selfRef();
+  }
+  static const char* const kStates[] = {"Empty", "Run", "Reverse", "Drift", "DriftOver"};
+  static const char* const kStages[] = {"", "  NITRO", "  NITRO x2"};
+  const float angle = std::round(c->carAngle);
+  char line[96];
+  std::snprintf(line, sizeof line, "%3.0f km/h  %s  %+3.0f deg  nitro %3.0f%s", c->currentSpeedKPH,
+                kStates[static_cast<int>(c->state)], angle == 0 ? 0.f : angle, c->totalNitro,
+                kStages[static_cast<int>(c->nitroState)]);
+  if (text->text != line) text->text = line;  // reuses the string's buffer
 }
 
 void startFreeDrive(sl::World& world) {

@@ -41,6 +41,7 @@ class XSandboxDriver : public sl::Component {
   sl::Ref<sl::SceneObject> spawn;  // where the car starts (this object when empty)
   sl::Ref<XCarController> car;
   bool released = false;
+  bool showReadout = true;  // speed, state and nitro on screen
 
   void readFields(sl::FieldReader& r) override;
   // Builds the car now (normally done before the first frame).
@@ -49,9 +50,11 @@ class XSandboxDriver : public sl::Component {
  protected:
   void start() override;
   void update() override;
+  void lateUpdate() override;
 
  private:
   XCarButtonInput* makeButton(sl::SceneObject& parent, const char* name);
+  sl::Ref<sl::Component> readout_;
 };
 
 // Follows a car from behind and above, looking along its travel.

@@ -128,7 +128,7 @@ TEST(CarDrift, DriftBelowTheMinimumSpeedEndsAtItsFirstStep) {
   EXPECT_EQ(rig.car->state, State::DriftOver);
 }
 
-TEST(CarNitro, HalfAUnitBurnsOutAfterAboutAFifthOfATenthOfASecond) {
+TEST(CarNitro, EmptyTankIgnoresThePressAndHalfAUnitBurnsOutAfterAFiftiethOfASecondOfBurning) {
   CarRig rig;
   XCarController& car = *rig.car;
   car.totalNitro = 0;
@@ -139,7 +139,7 @@ TEST(CarNitro, HalfAUnitBurnsOutAfterAboutAFifthOfATenthOfASecond) {
   rig.pressNitro();
   EXPECT_EQ(car.nitroState, Nos::Step1);
   car.DriveStep();
-  car.DriveStep();  // 0.04 s: 0.1 left
+  car.DriveStep();  // 0.04 s of burning at 10 a second: 0.1 left
   EXPECT_EQ(car.nitroState, Nos::Step1);
   car.DriveStep();
   EXPECT_EQ(car.nitroState, Nos::None);
