@@ -22,6 +22,7 @@ enum class CameraClear {
 
 class Camera : public Component {
  public:
+  ~Camera() override;  // leaves the render lists even if never disabled
   void readFields(FieldReader& r) override;
 
   float fieldOfView = 60;  // vertical, degrees

@@ -18,6 +18,15 @@ RenderRegistry& RenderRegistry::get() {
   return r;
 }
 
+MeshRenderer::~MeshRenderer() { RenderRegistry::get().meshRenderers.remove(this); }
+Camera::~Camera() { RenderRegistry::get().cameras.remove(this); }
+Light::~Light() { RenderRegistry::get().lights.remove(this); }
+SceneEnvironment::~SceneEnvironment() { RenderRegistry::get().environments.remove(this); }
+LightSprite::~LightSprite() { RenderRegistry::get().lightSprites.remove(this); }
+BlobShadow::~BlobShadow() { RenderRegistry::get().shadows.remove(this); }
+ScreenOverlay::~ScreenOverlay() { RenderRegistry::get().overlays.remove(this); }
+RadialBlur::~RadialBlur() { RenderRegistry::get().blurs.remove(this); }
+
 namespace {
 // Reads a string field naming an enumeration member.
 template <class E>

@@ -17,6 +17,7 @@ namespace sl {
 // scene (street lamps, head and brake lights).
 class LightSprite : public Component {
  public:
+  ~LightSprite() override;  // leaves the render lists even if never disabled
   void readFields(FieldReader& r) override;
   Color color{1, 0.9f, 0.7f, 1};
   float size = 1.5f;  // metres across
@@ -34,6 +35,7 @@ class LightSprite : public Component {
 // local x-z plane at `offset`, so it tilts with the car on a banked road.
 class BlobShadow : public Component {
  public:
+  ~BlobShadow() override;  // leaves the render lists even if never disabled
   void readFields(FieldReader& r) override;
   Vec2 size{2, 4};  // metres: width (x) and length (z)
   Vec3 offset{0, 0.03f, 0};
@@ -48,6 +50,7 @@ class BlobShadow : public Component {
 // fade at the finish). Alpha 0 draws nothing.
 class ScreenOverlay : public Component {
  public:
+  ~ScreenOverlay() override;  // leaves the render lists even if never disabled
   void readFields(FieldReader& r) override;
   Color color{1, 1, 1, 0};
   bool aboveUI = false;  // over the 2D canvas too
@@ -62,6 +65,7 @@ class ScreenOverlay : public Component {
 // (nitro). Strength 0 costs nothing.
 class RadialBlur : public Component {
  public:
+  ~RadialBlur() override;  // leaves the render lists even if never disabled
   void readFields(FieldReader& r) override;
   float strength = 0;       // 0..1: share of the radius smeared
   Vec2 center{0.5f, 0.5f};  // viewport fractions from the top-left

@@ -11,6 +11,7 @@ namespace sl {
 // The sun: shines along its object's forward (+z).
 class Light : public Component {
  public:
+  ~Light() override;  // leaves the render lists even if never disabled
   void readFields(FieldReader& r) override;
 
   Color color{1, 0.96f, 0.88f, 1};
@@ -41,6 +42,7 @@ struct EnvironmentSettings {
 
 class SceneEnvironment : public Component {
  public:
+  ~SceneEnvironment() override;  // leaves the render lists even if never disabled
   void readFields(FieldReader& r) override;
   EnvironmentSettings settings;
 

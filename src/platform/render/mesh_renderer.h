@@ -14,6 +14,7 @@ namespace sl {
 
 class MeshRenderer : public Component {
  public:
+  ~MeshRenderer() override;  // leaves the render lists even if never disabled
   void readFields(FieldReader& r) override;
 
   std::shared_ptr<Mesh> mesh;

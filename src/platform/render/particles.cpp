@@ -21,6 +21,8 @@ uint64_t nextParticleSeed() {
 }
 }  // namespace
 
+ParticleSystem::~ParticleSystem() { RenderRegistry::get().particles.remove(this); }
+
 void ParticleSystem::readFields(FieldReader& r) {
   r.field("maxParticles", maxParticles);
   r.field("emissionRate", emissionRate);

@@ -36,6 +36,7 @@ struct Particle {
 
 class ParticleSystem : public Component {
  public:
+  ~ParticleSystem() override;  // leaves the render lists even if never disabled
   void readFields(FieldReader& r) override;
 
   // Emission.
