@@ -4,6 +4,7 @@
 
 #include "car_rig.h"
 #include "core/config/read_only.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace vehicletest {
 namespace {
@@ -199,6 +200,46 @@ TEST(CarFrame, PausedCarDoesNoWork) {
   EXPECT_EQ(rig.car->framecount, steps);
   EXPECT_EQ(rig.car->currentSpeed, speed);
   RaceSwitches::gamePause = false;
+}
+
+}  // namespace
+}  // namespace vehicletest
+
+namespace vehicletest {
+namespace {
+
+TEST(CarSetup, MapMarkerLightsAndHighSpeedEffectByKindOfCar) {
+  struct Case {
+    bool ai, night;
+    float markerY;
+    sl::Color markerColor;
+  } cases[] = {{false, true, 150, XReadOnly::PLAYER_MAP_COLOR},
+               {true, false, 100, XReadOnly::RACER_MAP_COLOR}};
+  for (const Case& c : cases) {
+    CarRig rig(c.ai, false);
+    rig.car->nightLightOn = c.night;
+    rig.frames(1);
+    XCarController& car = *rig.car;
+    sl::SceneObject* marker = car.object().find("MapCarPoint");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->activeSelf());
+    EXPECT_EQ(marker->transform().localPosition().y, c.markerY);
+    EXPECT_EQ(marker->getComponent<sl::MeshRenderer>()->material->color, c.markerColor);
+    EXPECT_EQ(car.nightLightL->activeSelf(), c.night);
+    EXPECT_EQ(car.nightLightR->activeSelf(), c.night);
+    EXPECT_FALSE(car.frontLightL->activeSelf());
+    EXPECT_FALSE(car.fastSpeedFx->activeSelf());
+    EXPECT_FALSE(car.brakeLightL->activeSelf());
+  }
+}
+
+TEST(CarSetup, RebindingTheNitroInputNeverDoublesThePressHandler) {
+  CarRig rig;
+  rig.car->resetInputNitro();
+  rig.car->resetInputNitro();
+  rig.pressNitro();
+  EXPECT_EQ(rig.car->nitroState, Nos::Step1) << "one press is one stage, not two";
+  EXPECT_EQ(rig.nitro->OnPressDown.count(), 1);
 }
 
 }  // namespace
