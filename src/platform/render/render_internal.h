@@ -76,12 +76,12 @@ struct BillboardBatch {
   Vec3 center{0};  // for back-to-front order between batches
 };
 
-// Ground quads under objects, already in world space.
+// Ground quads under objects, already in world space. Every camera draws
+// them: they lie on the ground, which every camera shows.
 struct ShadowVertex {
   Vec3 position;
   Vec2 uv;
   float alpha;
-  int layer;  // culling mask per camera
 };
 
 struct CameraView {

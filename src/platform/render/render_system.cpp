@@ -127,12 +127,12 @@ void gatherLighting(World& w, FrameData& f) {
   f.sunLight = sun;
 }
 
-void addShadowQuad(FrameData& f, const Mat4& m, Vec3 center, Vec2 size, float alpha, int layer) {
+void addShadowQuad(FrameData& f, const Mat4& m, Vec3 center, Vec2 size, float alpha) {
   Vec2 h = size * 0.5f;
   const Vec3 corners[4] = {center + Vec3{-h.x, 0, -h.y}, center + Vec3{-h.x, 0, h.y},
                            center + Vec3{h.x, 0, h.y}, center + Vec3{h.x, 0, -h.y}};
   const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  for (int i = 0; i < 4; ++i) f.shadows.push_back({Vec3(m * Vec4(corners[i], 1)), uvs[i], alpha, layer});
+  for (int i = 0; i < 4; ++i) f.shadows.push_back({Vec3(m * Vec4(corners[i], 1)), uvs[i], alpha});
 }
 
 void gatherMeshes(World& w, FrameData& f) {
@@ -166,12 +166,12 @@ void gatherMeshes(World& w, FrameData& f) {
     }
     if (r->castShadow) {
       Vec3 bottom{b.center().x, b.min.y + 0.03f, b.center().z};
-      addShadowQuad(f, d.model, bottom, Vec2{b.size().x, b.size().z} * 1.25f, 0.55f, d.layer);
+      addShadowQuad(f, d.model, bottom, Vec2{b.size().x, b.size().z} * 1.25f, 0.55f);
     }
   }
   for (BlobShadow* s : reg.shadows.items) {
     if (&s->world() != &w) continue;
-    addShadowQuad(f, s->transform().localToWorld(), s->offset, s->size, s->opacity, s->object().layer());
+    addShadowQuad(f, s->transform().localToWorld(), s->offset, s->size, s->opacity);
   }
 }
 
