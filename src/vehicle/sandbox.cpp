@@ -97,19 +97,19 @@ XCarController* XSandboxDriver::spawnCar() {
   assignCarArguments(*c, setup);
 
   sl::SceneObject* controls = world().createObject("Controls", &transform());
-  c->inputSteerL = makeButton(*controls, "BtnL")->ref<XCarInput>();
-  c->inputSteerR = makeButton(*controls, "BtnR")->ref<XCarInput>();
+  XCarButtonInput* left = makeButton(*controls, "BtnL");
+  XCarButtonInput* right = makeButton(*controls, "BtnR");
   XCarButtonInput* brake = makeButton(*controls, "BtnBrake");
   brake->simulate = false;  // the brake is on or off
-  c->inputBrake = brake->ref<XCarInput>();
   XCarButtonInput* nitro = makeButton(*controls, "BtnNitro");
+  c->inputSteerL = left->ref<XCarInput>();
+  c->inputSteerR = right->ref<XCarInput>();
+  c->inputBrake = brake->ref<XCarInput>();
   c->inputNitro = nitro->ref<XCarInput>();
   c->resetInputNitro();
   auto* keys = controls->addComponent<XCarKeyboardInput>();
-  keys->steerLeft.button = c->inputSteerL.get()
-                               ? static_cast<XCarButtonInput*>(c->inputSteerL.get())->ref<XCarButtonInput>()
-                               : nullptr;
-  keys->steerRight.button = static_cast<XCarButtonInput*>(c->inputSteerR.get())->ref<XCarButtonInput>();
+  keys->steerLeft.button = left->ref<XCarButtonInput>();
+  keys->steerRight.button = right->ref<XCarButtonInput>();
   keys->brake.button = brake->ref<XCarButtonInput>();
   keys->nitro.button = nitro->ref<XCarButtonInput>();
 
