@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "platform/anim/spline.h"
+#include "platform/core/object_builder.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "race/road/road_markers.h"
 #include "race/road/road_system.h"
@@ -132,6 +134,37 @@ TEST(RoadSystemScene, CapturesTheSplineAndTheLowestRoadBounds) {
   EXPECT_FLOAT_EQ(road->lowestBounds.max.y, -2);
   world.destroyImmediate(holder);
   EXPECT_FALSE(XRoadSystem::instance);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoadMarkers, BrakeRegionBecomesAGreenTriggerOnTheRegionLayer) {
+  sl::World world;
+  sl::SceneObject* o = world.createObject("BrakeRegion");
+  auto* box = o->addComponent<sl::BoxCollider>();
+  auto* mr = o->addComponent<sl::MeshRenderer>();
+  mr->castShadow = true;
+  auto* region = o->addComponent<XRoadBrakeRegion>();
+  EXPECT_EQ(region->maxSpeedKPH, 80);
+  EXPECT_TRUE(box->isTrigger());
+  EXPECT_EQ(region->co.get(), box);
+  EXPECT_EQ(o->layer(), sl::Layers::nameToLayer("Region"));
+  EXPECT_EQ(o->tag(), "Brake");
+  EXPECT_FALSE(mr->castShadow);
+  ASSERT_TRUE(mr->material);
+  EXPECT_EQ(mr->material->color, sl::Color(0, 1, 0, 0.5f));
+  EXPECT_EQ(mr->material->blend, sl::BlendMode::Transparent);
+}
+
+TEST(RoadMarkers, PathNodesAndHandlesDoNothingAtRunTime) {
+  sl::World world;
+  auto* node = world.createObject("PathNode 0")->addComponent<XRoadPathNode>();
+  auto* handle = world.createObject("StartingPoint 0")->addComponent<XNodeHandle>();
+  EXPECT_FALSE(node->enabled());
+  EXPECT_FALSE(handle->enabled());
+  EXPECT_EQ(handle->displayMode, XNodeHandle::DisplayMode::Cube);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ void buildItems(sl::SceneObject* o, const Ctx& c) {
                   track_textures::barrier());
       item->addComponent<sl::BoxCollider>()->size = {1.2f, 1.2f, 1.2f};
       item->addComponent<sl::RigidBody>()->setMass(kObstacleMass);
-      addByName(item, "Item", {{"iType", 1}, {"hitCarSndName", "sfx_crash_box"}}, c.d.file);
+      addByName(item, "Item", {{"iType", 1}}, c.d.file);
     } else {
       bool blue = it.type == "NitroBlue";
       Color col = blue ? Color(0.2f, 0.6f, 1.f) : Color(1.f, 0.8f, 0.15f);
@@ -265,7 +265,7 @@ void buildItems(sl::SceneObject* o, const Ctx& c) {
       auto* trig = item->addComponent<sl::BoxCollider>();
       trig->size = Vec3(kItemSize * 2);
       trig->setTrigger(true);
-      addByName(item, "Item", {{"iType", blue ? 0 : 3}, {"hitCarSndName", "sfx_nitro_pick"}}, c.d.file);
+      addByName(item, "Item", {{"iType", blue ? 0 : 3}}, c.d.file);
     }
   }
 }
