@@ -414,4 +414,9 @@ void Input::openSensor() {
     }
 }
 
+void Input::claimTouch(int id) {
+  for (Touch& t : touches_)
+    if (t.id == id) t.onUI = true;
+}
+
 }  // namespace sl

@@ -34,6 +34,9 @@ struct Touch {
   Vec2 delta{0};  // movement this frame
   Vec2 start{0};  // where it went down
   TouchPhase phase = TouchPhase::Began;
+  // The press landed on UI: the UI owns this touch until it lifts, and world
+  // code (camera drags, steering by touch) leaves it alone.
+  bool onUI = false;
 };
 
 // The same touches as ordered events, for UI that must see a tap whose down and
@@ -91,6 +94,8 @@ class Input : public WorldSystem {
   const Touch& touch(int index) const { return touches_[index]; }
   const Touch* touchById(int id) const;
   const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
+  // Marks a touch as the UI's (see Touch::onUI); the UI calls it on a press it takes.
+  void claimTouch(int id);
 
   // Game controller (the first one connected).
   bool hasGamepad() const { return gamepad_ != nullptr; }

@@ -88,9 +88,10 @@ void UISystem::beginFrame() {
 // then typed text and the editing keys for a focused text field.
 void UISystem::takeInput(Input& in) {
   for (const PointerEvent& e : in.pointerEvents()) {
-    if (e.phase == TouchPhase::Began)
+    if (e.phase == TouchPhase::Began) {
       pointerDown(e.id, e.position);
-    else if (e.phase == TouchPhase::Moved)
+      if (pointerOnUI(e.id)) in.claimTouch(e.id);
+    } else if (e.phase == TouchPhase::Moved)
       pointerMove(e.id, e.position);
     else if (e.phase == TouchPhase::Ended)
       pointerUp(e.id, e.position);

@@ -5,8 +5,8 @@
 // Input: each frame's beginFrame takes the input system's pointer events,
 // typed text and editing keys (add the UI system after the input system); tests
 // may call pointerDown/Move/Up (screen pixels), textInput and keyDown directly. A touch whose
-// press lands on UI belongs to the UI until it is released: the world asks
-// pointerOnUI(id) and leaves such touches alone.
+// press lands on UI belongs to the UI until it is released: the UI marks it on
+// the input system (Touch::onUI), and world code leaves such touches alone.
 #pragma once
 
 #include <array>

@@ -238,6 +238,22 @@ TEST_F(ButtonFixture, TapFromTheInputSystemWithinOneFrameClicksOnce) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ButtonFixture, TouchPressedOnUIIsMarkedSoTheWorldLeavesIt) {
+  auto* input = world.addSystem(std::make_unique<Input>(world, Input::Source::None));
+  Vec2 c = centre(btnObj);
+  input->injectTouch(0, c, TouchPhase::Began);
+  input->injectTouch(1, c + Vec2(0, 250), TouchPhase::Began);  // open screen
+  world.frame(1.f / 60);
+  world.frame(1.f / 60);  // the UI reads the input one frame late here (see above)
+  ASSERT_NE(input->touchById(0), nullptr);
+  ASSERT_NE(input->touchById(1), nullptr);
+  EXPECT_TRUE(input->touchById(0)->onUI);
+  EXPECT_FALSE(input->touchById(1)->onUI);
+  input->injectTouch(0, c + Vec2(0, 250), TouchPhase::Moved);  // dragged off the button: still the UI's
+  world.frame(1.f / 60);
+  EXPECT_TRUE(input->touchById(0)->onUI);
+}
+
 TEST_F(UIFixture, UITweensFadeAGraphicAndStopWithIt) {
   SceneObject* o = imageElement("Flash", nullptr, {0, 0}, {100, 100});
   auto* img = o->getComponent<Image>();
