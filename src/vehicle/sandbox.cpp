@@ -5,12 +5,14 @@
 
 #include "core/config/game_configs.h"
 #include "core/config/read_only.h"
+#include "platform/audio/audio.h"
 #include "platform/core/errors.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/render/effects.h"
 #include "platform/render/mesh_renderer.h"
 #include "profile/local_db.h"
@@ -167,7 +169,10 @@ void startFreeDrive(sl::World& world) {
     o->transform().setPositionAndRotation(road->startingPoints[0]->transform().position(),
                                           road->startingPoints[0]->transform().rotation());
   if (!world.findComponent<XFollowCamera>(true)) {
+    // A scene without its own camera gets a whole one: lens, ears and the follow.
     sl::SceneObject* cam = world.createObject("FollowCamera");
+    if (!world.findComponent<sl::Camera>()) cam->addComponent<sl::Camera>();
+    if (!sl::AudioListener::active()) cam->addComponent<sl::AudioListener>();
     cam->addComponent<XFollowCamera>();
   }
   o->addComponent<XSandboxDriver>();

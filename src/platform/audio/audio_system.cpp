@@ -4,6 +4,8 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -30,6 +32,25 @@ ALfloat alZ(const Vec3& v) { return -v.z; }
 std::vector<AudioListener*>& listeners() {
   static std::vector<AudioListener*> list;
   return list;
+}
+
+// Whether this machine can have a sound device at all. Without a sound card or a
+// sound server, opening one only makes the sound libraries print a screenful of
+// errors before failing; the game says it once instead.
+bool soundHardwareLikely() {
+#ifdef __linux__
+  if (std::getenv("ALSOFT_DRIVERS")) return true;  // a chosen back end (tests use "null")
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return true;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+    std::filesystem::path r(run);
+    if (std::filesystem::exists(r / "pulse/native", ec) || std::filesystem::exists(r / "pipewire-0", ec))
+      return true;
+  }
+  return false;
+#else
+  return true;
+#endif
 }
 
 }  // namespace
@@ -119,6 +140,10 @@ AudioSystem::AudioSystem(bool silent) {
   currentSystem = this;
   scratch_.reserve(64);
   if (silent) return;
+  if (!soundHardwareLikely()) {
+    log::info("no sound device on this machine; the game runs silent");
+    return;
+  }
   ALCdevice* dev = alcOpenDevice(nullptr);
   if (!dev) {
     log::info("no sound device could be opened; the game runs silent");
