@@ -22,8 +22,8 @@ struct Options {
   std::string screenshot;   // PNG of the last --frames frame
   std::string inputScript;  // timed key, touch and tilt events
   // Driving (vehicle/sandbox.h, vehicle/car_telemetry.h).
-  std::string telemetry;  // CSV, one row per physics step of the player's car
-  int car = -1;           // catalogue index of the car to drive (-1: the profile's)
+  std::string telemetry;   // CSV, one row per physics step of the player's car
+  int car = -1;            // catalogue index of the car to drive (-1: the profile's)
   bool freeDrive = false;  // drive the current car in the loaded scene
 };
 
