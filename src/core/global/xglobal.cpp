@@ -218,7 +218,7 @@ void XGamePrefabs::readFields(sl::FieldReader& r) {
 
 void XGamePrefabs::awake() {
   // A second global object (the garage entered again) goes at once, and its
-  // prefab registry with it: the surviving registry stays in charge.
+  // template registry with it: the surviving registry stays in charge.
   if (object().isDestroyPending()) return;
   instance = ref<XGamePrefabs>();
 }
