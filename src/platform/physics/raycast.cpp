@@ -5,6 +5,8 @@
 
 #include "platform/physics/bullet_impl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace sl {
 
 using phys::Entry;
@@ -19,7 +21,12 @@ constexpr float kMaxRayLength = 1e5f;  // metres: keeps hit fractions precise in
 struct MaskedRay : btCollisionWorld::RayResultCallback {
   unsigned mask;
   bool triggers;
-  MaskedRay(unsigned m, bool t) : mask(m), triggers(t) {}
+  // Convex shapes are cast with GJK: the default sub-simplex cast loses rays
+  // that start a few centimetres above a large box (a wheel's spring ray on a
+  // big flat ground).
+  MaskedRay(unsigned m, bool t) : mask(m), triggers(t) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const Entry* e = entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));

@@ -114,6 +114,23 @@ TEST_F(PhysicsRaycast, SeesCollidersCreatedAndMovedSinceTheLastStep) {
   EXPECT_FALSE(Physics::raycast({0, 0, 10}, {0, 0, 1}, hit, 100)) << "a disabled collider is gone";
 }
 
+TEST(PhysicsRaycastLargeBox, ShortRaysJustAboveAHugeBoxHitItsTop) {
+  // A wheel's spring ray starts a few centimetres above the ground; on a big
+  // flat box that must still hit, wherever on the box it is.
+  World world;
+  SceneObject* ground = world.createObject("Ground");
+  ground->transform().setPosition({0, -0.5f, 0});
+  ground->addComponent<BoxCollider>()->size = {1000, 1, 1000};
+  world.frame(0.02f);
+  for (float x : {0.f, 120.f, -333.f, 480.f})
+    for (float h : {0.02f, 0.1f, 0.2f, 0.5f, 1.f}) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::raycast({x, h, 17}, {0, -1, 0}, hit, 2)) << "x " << x << " h " << h;
+      EXPECT_NEAR(hit.point.y, 0, 1e-3f) << "x " << x << " h " << h;
+      EXPECT_NEAR(hit.distance, h, 1e-3f);
+    }
+}
+
 TEST(PhysicsRaycastNoWorld, MissesWithoutAPhysicsWorldOrDirection) {
   World w;
   RaycastHit hit;
