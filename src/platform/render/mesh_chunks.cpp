@@ -17,8 +17,11 @@ ChunkedMesh buildChunks(const MeshData& m) {
   int u = axes[0], v = axes[1];
   int cells = static_cast<int>(std::ceil(double(tris) / kChunkTargetTriangles));
   float aspect = size[v] > 1e-3f ? size[u] / size[v] : 64.f;
-  int nu = std::clamp(static_cast<int>(std::round(std::sqrt(cells * aspect))), 1, 32);
-  int nv = std::clamp((cells + nu - 1) / nu, 1, 32);
+  int nu = std::max(static_cast<int>(std::round(std::sqrt(cells * aspect))),
+                    static_cast<int>(std::ceil(size[u] / kChunkMaxSize)));
+  nu = std::clamp(nu, 1, 32);
+  int nv = std::max((cells + nu - 1) / nu, static_cast<int>(std::ceil(size[v] / kChunkMaxSize)));
+  nv = std::clamp(nv, 1, 32);
   auto cellOf = [&](size_t t) {
     const Vec3& a = m.positions[m.indices[t * 3]];
     const Vec3& c1 = m.positions[m.indices[t * 3 + 1]];

@@ -26,6 +26,9 @@ struct ChunkedMesh {
 // Meshes at or above this many triangles are chunked (static ones only).
 constexpr size_t kChunkMinTriangles = 4000;
 constexpr size_t kChunkTargetTriangles = 1500;
+// Nor wider than this (metres): wide chunks of sparse ground reach into view
+// from far behind the camera and cull poorly.
+constexpr float kChunkMaxSize = 120;
 
 // Splits the triangles of `data` by their centres on a grid over the mesh's
 // widest two axes.

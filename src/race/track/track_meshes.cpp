@@ -13,15 +13,22 @@ using sl::Vec3;
 
 namespace {
 
-constexpr float kTerrainCell = 10;     // metres between terrain vertices
-constexpr float kTerrainMargin = 260;  // metres of ground beyond the road's extent
-constexpr float kTerrainDrop = 0.25f;  // ground sits this far below the road's edge
-constexpr float kBlendDistance = 45;   // metres over which the ground leaves the road's height
-constexpr float kRaisedHeight = 2.0f;  // road this high over the ground gets an underside
-constexpr float kDeckDepth = 0.9f;     // thickness of a raised deck
-constexpr float kPillarSpacing = 26;   // metres between pillars
+constexpr float kTerrainCell = 10;        // metres between terrain vertices
+constexpr float kTerrainMargin = 260;     // metres of ground beyond the road's extent
+constexpr int kTerrainBlock = 4;          // cells per side of a coarse block of distant ground
+constexpr float kTerrainFineReach = 100;  // metres from the road drawn with fine cells
+constexpr float kTerrainFlat = 0.05f;     // a block whose heights differ less is flat
+constexpr float kTerrainFlatReach = 20;   // flat blocks clear of the road this far are coarse
+constexpr float kTerrainDrop = 0.25f;     // ground sits this far below the road's edge
+constexpr float kBlendDistance = 45;      // metres over which the ground leaves the road's height
+constexpr float kRaisedHeight = 2.0f;     // road this high over the ground gets an underside
+constexpr float kDeckDepth = 0.9f;        // thickness of a raised deck
+constexpr float kPillarSpacing = 26;      // metres between pillars
 constexpr int kBarrierSectionsPerBox = 4;
-constexpr float kKerbTile = 4;  // metres per red-white pair
+constexpr int kMaxSpanSections = 12;        // longest quad of straight road, in sections
+constexpr float kSpanTolerance = 0.01f;     // metres a skipped section may stray from its quad
+constexpr float kSpanNormalDot = 0.99995f;  // and its surface normal (about half a degree)
+constexpr float kKerbTile = 4;              // metres per red-white pair
 constexpr float kShoulderTile = 6;
 
 // Horizontal buckets of sections for the terrain's nearest-road queries.
@@ -76,11 +83,47 @@ void quad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 // to halfWidth + outer (side -1 left, +1 right; both 0 with side 0 spans the
 // road). Rows repeat the first section at the end so the texture runs on over
 // the seam. Vertices go left to right so the band faces up.
+// Whether the sections strictly between a and b lie on the straight blend of
+// the two, so that one quad from a to b draws the same surface.
+bool spanIsStraight(const TrackLayout& l, int a, int b, float reach) {
+  int n = static_cast<int>(l.sections.size());
+  const TrackSection &sa = l.sections[a % n], &sb = l.sections[b % n];
+  float len = static_cast<float>(b - a);
+  for (int i = a + 1; i < b; ++i) {
+    const TrackSection& s = l.sections[i % n];
+    float t = static_cast<float>(i - a) / len;
+    if (glm::dot(s.normal, glm::normalize(glm::mix(sa.normal, sb.normal, t))) < kSpanNormalDot) return false;
+    for (float side : {-1.f, 1.f}) {
+      Vec3 pa = sa.centre + sa.right * side * (sa.halfWidth + reach);
+      Vec3 pb = sb.centre + sb.right * side * (sb.halfWidth + reach);
+      Vec3 p = s.centre + s.right * side * (s.halfWidth + reach);
+      if (glm::distance(p, glm::mix(pa, pb, t)) > kSpanTolerance) return false;
+    }
+  }
+  return true;
+}
+
+// The sections (and a closing n) that the road's strips are drawn through:
+// every section on curves and crests, every few on straight road.
+std::vector<int> keptSections(const TrackLayout& l) {
+  int n = static_cast<int>(l.sections.size());
+  float reach = l.edge + 2;  // the widest strip: shoulders, barriers
+  std::vector<int> kept{0};
+  for (int a = 0; a < n;) {
+    int b = a + 1;
+    while (b < n && b - a < kMaxSpanSections && spanIsStraight(l, a, b + 1, reach)) ++b;
+    kept.push_back(b);
+    a = b;
+  }
+  return kept;
+}
+
 void strip(MeshData& m, const TrackLayout& l, float side, float inner, float outer, float uSpan,
            float vTile) {
   uint32_t base = static_cast<uint32_t>(m.positions.size());
   int n = static_cast<int>(l.sections.size());
-  for (int i = 0; i <= n; ++i) {
+  std::vector<int> kept = keptSections(l);
+  for (int i : kept) {
     const TrackSection& s = l.sections[i % n];
     float v = (i == n ? l.length : s.s) / vTile;
     float a = side == 0 ? -s.halfWidth : side * (s.halfWidth + inner);
@@ -94,8 +137,8 @@ void strip(MeshData& m, const TrackLayout& l, float side, float inner, float out
     m.uvs.push_back({ua, v});
     m.uvs.push_back({ub, v});
   }
-  for (int i = 0; i < n; ++i) {
-    uint32_t r0 = base + 2 * i, r1 = r0 + 2;
+  for (size_t k = 0; k + 1 < kept.size(); ++k) {
+    uint32_t r0 = base + 2 * static_cast<uint32_t>(k), r1 = r0 + 2;
     quad(m, r0, r0 + 1, r1, r1 + 1);
   }
 }
@@ -105,9 +148,10 @@ float edgeLateral(const TrackSection& s, float side, float extra) { return side 
 // Walls at the outer edge of each shoulder, both faces drawn by the material.
 void barrierWalls(MeshData& m, const TrackLayout& l, float height) {
   int n = static_cast<int>(l.sections.size());
+  std::vector<int> kept = keptSections(l);
   for (float side : {-1.f, 1.f}) {
     uint32_t base = static_cast<uint32_t>(m.positions.size());
-    for (int i = 0; i <= n; ++i) {
+    for (int i : kept) {
       const TrackSection& s = l.sections[i % n];
       Vec3 foot = s.centre + s.right * edgeLateral(s, side, l.edge);
       float v = (i == n ? l.length : s.s) / 4.f;
@@ -119,8 +163,8 @@ void barrierWalls(MeshData& m, const TrackLayout& l, float height) {
       m.uvs.push_back({v, 0});
       m.uvs.push_back({v, 1});
     }
-    for (int i = 0; i < n; ++i) {
-      uint32_t r0 = base + 2 * i, r1 = r0 + 2;
+    for (size_t k = 0; k + 1 < kept.size(); ++k) {
+      uint32_t r0 = base + 2 * static_cast<uint32_t>(k), r1 = r0 + 2;
       if (side < 0)
         quad(m, r0, r0 + 1, r1, r1 + 1);
       else
@@ -217,30 +261,119 @@ class Terrain {
   std::vector<Vec2> loop_;
 };
 
-void terrainMesh(MeshData& m, const TrackLayout& l, const TrackDesc& d, const Terrain& t) {
-  Vec3 lo(1e9f), hi(-1e9f);
-  for (const TrackSection& s : l.sections) lo = glm::min(lo, s.centre), hi = glm::max(hi, s.centre);
-  lo -= Vec3(kTerrainMargin), hi += Vec3(kTerrainMargin);
-  int nx = static_cast<int>((hi.x - lo.x) / kTerrainCell) + 1;
-  int nz = static_cast<int>((hi.z - lo.z) / kTerrainCell) + 1;
-  m.positions.reserve(static_cast<size_t>(nx) * nz);
-  for (int z = 0; z < nz; ++z)
-    for (int x = 0; x < nx; ++x) {
-      Vec3 p(lo.x + x * kTerrainCell, 0, lo.z + z * kTerrainCell);
-      float roadDist;
-      p.y = t.height(p, roadDist);
+// Fine cells near the road, where the ground meets it and the chase camera
+// looks closely; blocks of kTerrainBlock x kTerrainBlock cells further out,
+// each drawn as a fan around its centre. A block's side that borders a fine
+// block takes that block's vertices along it, so the two never crack apart.
+class TerrainGrid {
+ public:
+  TerrainGrid(const TrackLayout& l, const Terrain& t) {
+    Vec3 hi(-1e9f);
+    lo_ = Vec3(1e9f);
+    for (const TrackSection& s : l.sections) lo_ = glm::min(lo_, s.centre), hi = glm::max(hi, s.centre);
+    lo_ -= Vec3(kTerrainMargin), hi += Vec3(kTerrainMargin);
+    bx_ = static_cast<int>(std::ceil((hi.x - lo_.x) / (kTerrainCell * kTerrainBlock)));
+    bz_ = static_cast<int>(std::ceil((hi.z - lo_.z) / (kTerrainCell * kTerrainBlock)));
+    nx_ = bx_ * kTerrainBlock + 1, nz_ = bz_ * kTerrainBlock + 1;
+    heights_.resize(static_cast<size_t>(nx_) * nz_);
+    size_t blocks = static_cast<size_t>(bx_) * bz_;
+    near_.assign(blocks, 1e9f), lowest_.assign(blocks, 1e9f), highest_.assign(blocks, -1e9f);
+    for (int z = 0; z < nz_; ++z)
+      for (int x = 0; x < nx_; ++x) {
+        float roadDist;
+        float y = heights_[z * nx_ + x] = t.height(at(x, z), roadDist);
+        forBlocksOf(x, z, [&](size_t b) {
+          near_[b] = std::min(near_[b], roadDist);
+          lowest_[b] = std::min(lowest_[b], y), highest_[b] = std::max(highest_[b], y);
+        });
+      }
+    // Fine near the road, unless the ground there is flat and clear of the
+    // road's edge, where a coarse block looks the same.
+    fine_.resize(blocks);
+    for (size_t b = 0; b < blocks; ++b) {
+      bool flat = highest_[b] - lowest_[b] < kTerrainFlat && near_[b] > kTerrainFlatReach;
+      fine_[b] = near_[b] < kTerrainFineReach && !flat;
+    }
+  }
+  Vec3 at(int x, int z) const { return {lo_.x + x * kTerrainCell, 0, lo_.z + z * kTerrainCell}; }
+  float heightAt(int x, int z) const { return heights_[z * nx_ + x]; }
+  int vertexIndex(int x, int z) const { return z * nx_ + x; }
+  int nx() const { return nx_; }
+  int nz() const { return nz_; }
+  int blocksX() const { return bx_; }
+  int blocksZ() const { return bz_; }
+  // Blocks outside the grid count as coarse: nothing lies there to match.
+  bool fine(int bx, int bz) const {
+    return bx >= 0 && bz >= 0 && bx < bx_ && bz < bz_ && fine_[bz * bx_ + bx];
+  }
+
+ private:
+  // A vertex on a block's edge or corner belongs to every block around it.
+  template <class F>
+  void forBlocksOf(int x, int z, F&& f) const {
+    int bx0 = std::max(0, (x - 1) / kTerrainBlock), bx1 = std::min(bx_ - 1, x / kTerrainBlock);
+    int bz0 = std::max(0, (z - 1) / kTerrainBlock), bz1 = std::min(bz_ - 1, z / kTerrainBlock);
+    for (int bz = bz0; bz <= bz1; ++bz)
+      for (int bx = bx0; bx <= bx1; ++bx) f(static_cast<size_t>(bz) * bx_ + bx);
+  }
+  Vec3 lo_;
+  int bx_ = 0, bz_ = 0, nx_ = 0, nz_ = 0;
+  std::vector<float> heights_;
+  std::vector<float> near_, lowest_, highest_;  // per block: road distance, height range
+  std::vector<char> fine_;
+};
+
+void fineBlock(std::vector<uint32_t>& idx, const TerrainGrid& g, int bx, int bz) {
+  uint32_t nx = static_cast<uint32_t>(g.nx());
+  for (int z = bz * kTerrainBlock; z < (bz + 1) * kTerrainBlock; ++z)
+    for (int x = bx * kTerrainBlock; x < (bx + 1) * kTerrainBlock; ++x) {
+      uint32_t a = static_cast<uint32_t>(g.vertexIndex(x, z));
+      idx.insert(idx.end(), {a, a + nx, a + 1, a + 1, a + nx, a + nx + 1});
+    }
+}
+
+void coarseBlock(std::vector<uint32_t>& idx, const TerrainGrid& g, int bx, int bz) {
+  constexpr int n = kTerrainBlock;
+  int x0 = bx * n, z0 = bz * n;
+  // The rim walked so that each fan triangle faces up like the fine cells:
+  // along +z on the -x side, +x on the +z side, -z on the +x side, -x on the -z side.
+  struct Side {
+    int sx, sz, dx, dz, nbx, nbz;
+  };
+  const Side sides[4] = {{0, 0, 0, 1, -1, 0}, {0, n, 1, 0, 0, 1}, {n, n, 0, -1, 1, 0}, {n, 0, -1, 0, 0, -1}};
+  uint32_t rim[4 * n];
+  int count = 0;
+  for (const Side& s : sides) {
+    int step = g.fine(bx + s.nbx, bz + s.nbz) ? 1 : n;
+    for (int i = 0; i < n; i += step)
+      rim[count++] = static_cast<uint32_t>(g.vertexIndex(x0 + s.sx + s.dx * i, z0 + s.sz + s.dz * i));
+  }
+  uint32_t centre = static_cast<uint32_t>(g.vertexIndex(x0 + n / 2, z0 + n / 2));
+  for (int i = 0; i < count; ++i) idx.insert(idx.end(), {centre, rim[i], rim[(i + 1) % count]});
+}
+
+void terrainMesh(MeshData& m, const TrackDesc& d, const TerrainGrid& g) {
+  std::vector<uint32_t> idx;
+  for (int bz = 0; bz < g.blocksZ(); ++bz)
+    for (int bx = 0; bx < g.blocksX(); ++bx)
+      g.fine(bx, bz) ? fineBlock(idx, g, bx, bz) : coarseBlock(idx, g, bx, bz);
+  // Only the grid vertices that some triangle uses go into the mesh.
+  std::vector<uint32_t> remap(static_cast<size_t>(g.nx()) * g.nz(), UINT32_MAX);
+  m.indices.reserve(idx.size());
+  for (uint32_t v : idx) {
+    if (remap[v] == UINT32_MAX) {
+      remap[v] = static_cast<uint32_t>(m.positions.size());
+      int x = static_cast<int>(v) % g.nx(), z = static_cast<int>(v) / g.nx();
+      Vec3 p = g.at(x, z);
+      p.y = g.heightAt(x, z);
       m.positions.push_back(p);
       m.uvs.push_back({p.x / 12, p.z / 12});
       float shade = 0.82f + 0.18f * noise(p.x / 23, p.z / 23);
       if (d.scenery.water && p.y < d.scenery.waterLevel + 1.5f) shade *= 1.1f;  // wet sand
       m.colors.push_back(Color(shade, shade, shade * 0.97f, 1));
     }
-  for (int z = 0; z + 1 < nz; ++z)
-    for (int x = 0; x + 1 < nx; ++x) {
-      uint32_t a = z * nx + x;
-      m.indices.insert(m.indices.end(), {a, a + static_cast<uint32_t>(nx), a + 1, a + 1,
-                                         a + static_cast<uint32_t>(nx), a + static_cast<uint32_t>(nx) + 1});
-    }
+    m.indices.push_back(remap[v]);
+  }
   m.computeSmoothNormals();
 }
 
@@ -320,6 +453,6 @@ TrackMeshes buildTrackMeshes(const TrackLayout& l, const TrackDesc& d) {
   barrierColliders(out.barrierBoxes, l, d.barrierHeight);
   Terrain terrain(l, d);
   raisedStructure(out.structure, l, terrain);
-  terrainMesh(out.terrain, l, d, terrain);
+  terrainMesh(out.terrain, d, TerrainGrid(l, terrain));
   return out;
 }
