@@ -45,7 +45,7 @@ def oval(r=60.0, straight=200.0, width=14.0, segs=24):
             if end > 0:
                 # Banked: outer edge up by `lift`, inner edge on the ground.
                 # Eased in and out over the first and last segments.
-                bank_deg, thick = 10.0 * min(1.0, (i + 0.5) / 6, (segs - i - 0.5) / 6), 0.6
+                bank_deg, thick = bank_angle(i, segs), 0.6
                 lift = width / 2 * math.sin(math.radians(bank_deg))
                 # Roll toward the centre of the turn.
                 bank.append(box("Bank%02d" % i, (x, lift - thick / 2 + 0.05, z), (width, thick, length), ASPHALT,
@@ -60,10 +60,40 @@ def oval(r=60.0, straight=200.0, width=14.0, segs=24):
     return road, barriers, bank
 
 
+def bank_angle(i, segs=24):
+    return 10.0 * min(1.0, (i + 0.5) / 6, (segs - i - 0.5) / 6)
+
+
+def road_network(r=60.0, straight=200.0, width=14.0, segs=24, spacing=20.0):
+    """The oval's centre line as a spline and path nodes in driving order (up the
+    +x straight, round the banked north turn, down the -x straight, round the
+    south turn), so a stuck or fallen car is put back on the road."""
+    pts = []
+    n = int(straight // spacing)
+    for k in range(n):
+        pts.append([r, 0.05, -straight / 2 + k * spacing])
+    for i in range(segs):  # north, banked: the centre sits half the outer lift up
+        a = math.pi * (i + 0.5) / segs
+        lift = width / 2 * math.sin(math.radians(bank_angle(i, segs)))
+        pts.append([round(r * math.cos(a), 3), round(0.05 + lift / 2, 3), round(straight / 2 + r * math.sin(a), 3)])
+    for k in range(n):
+        pts.append([-r, 0.05, straight / 2 - k * spacing])
+    for i in range(segs):  # south, from -x back round to +x
+        a = math.pi - math.pi * (i + 0.5) / segs
+        pts.append([round(r * math.cos(a), 3), 0.05, round(-straight / 2 - r * math.sin(a), 3)])
+    nodes = [{"name": "Node%03d" % k, "position": p} for k, p in enumerate(pts)]
+    refs = ["RoadNetwork/Path/Node%03d" % k for k in range(len(pts))]
+    return {"name": "RoadNetwork",
+            "components": [{"type": "SplinePath", "points": pts, "closed": True},
+                           {"type": "XRoadSystem", "pathNodes": refs, "pathRoot": "RoadNetwork/Path"}],
+            "children": [{"name": "Path", "children": nodes}]}
+
+
 def main():
     road, barriers, bank = oval()
+    # Both ramps rise toward -z: the way the loop runs down the -x straight.
     ramps = [
-        box("RampUp", (-60, 0.55, -30), (10, 0.6, 12), RAMP, rot=(-10, 0, 0), layer="Road", shadow=True),
+        box("RampUp", (-60, 0.55, -30), (10, 0.6, 12), RAMP, rot=(10, 0, 0), layer="Road", shadow=True),
         box("RampSmall", (-60, 0.35, 40), (10, 0.4, 8), RAMP, rot=(8, 0, 0), layer="Road", shadow=True),
     ]
     objects = [
@@ -89,6 +119,7 @@ def main():
         {"name": "Barriers", "children": barriers},
         {"name": "BankedTurn", "children": bank},
         {"name": "Ramps", "children": ramps},
+        road_network(),
         {"name": "Spawn", "position": [60, 0.05, -90], "rotation": [0, 0, 0]},
         {"name": "Sandbox", "components": [{"type": "XSandboxDriver", "spawn": "Spawn"}]},
     ]
