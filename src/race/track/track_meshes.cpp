@@ -13,20 +13,19 @@ using sl::Vec3;
 
 namespace {
 
-constexpr float kTerrainCell = 10;        // metres between terrain vertices
-constexpr float kTerrainMargin = 260;     // metres of ground beyond the road's extent
-constexpr int kTerrainBlock = 4;          // cells per side of a coarse block of distant ground
-constexpr float kTerrainFineReach = 100;  // metres from the road drawn with fine cells
-constexpr float kTerrainFlat = 0.05f;     // a block whose heights differ less is flat
-constexpr float kTerrainFlatReach = 20;   // flat blocks clear of the road this far are coarse
-constexpr float kTerrainDrop = 0.25f;     // ground sits this far below the road's edge
-constexpr float kBlendDistance = 45;      // metres over which the ground leaves the road's height
-constexpr float kRaisedHeight = 2.0f;     // road this high over the ground gets an underside
-constexpr float kDeckDepth = 0.9f;        // thickness of a raised deck
-constexpr float kPillarSpacing = 26;      // metres between pillars
+constexpr float kTerrainCell = 10;         // metres between terrain vertices
+constexpr float kTerrainMargin = 260;      // metres of ground beyond the road's extent
+constexpr int kTerrainBlock = 4;           // cells per side of a coarse block of distant ground
+constexpr float kTerrainFineReach = 100;   // metres from the road drawn with fine cells
+constexpr float kTerrainTolerance = 0.1f;  // metres a coarse block may stray from the fine one
+constexpr float kTerrainDrop = 0.25f;      // ground sits this far below the road's edge
+constexpr float kBlendDistance = 45;       // metres over which the ground leaves the road's height
+constexpr float kRaisedHeight = 2.0f;      // road this high over the ground gets an underside
+constexpr float kDeckDepth = 0.9f;         // thickness of a raised deck
+constexpr float kPillarSpacing = 26;       // metres between pillars
 constexpr int kBarrierSectionsPerBox = 4;
 constexpr int kMaxSpanSections = 12;        // longest quad of straight road, in sections
-constexpr float kSpanTolerance = 0.01f;     // metres a skipped section may stray from its quad
+constexpr float kSpanTolerance = 0.04f;     // metres a skipped section may stray from its quad
 constexpr float kSpanNormalDot = 0.99995f;  // and its surface normal (about half a degree)
 constexpr float kKerbTile = 4;              // metres per red-white pair
 constexpr float kShoulderTile = 6;
@@ -277,23 +276,21 @@ class TerrainGrid {
     nx_ = bx_ * kTerrainBlock + 1, nz_ = bz_ * kTerrainBlock + 1;
     heights_.resize(static_cast<size_t>(nx_) * nz_);
     size_t blocks = static_cast<size_t>(bx_) * bz_;
-    near_.assign(blocks, 1e9f), lowest_.assign(blocks, 1e9f), highest_.assign(blocks, -1e9f);
+    near_.assign(blocks, 1e9f);
     for (int z = 0; z < nz_; ++z)
       for (int x = 0; x < nx_; ++x) {
         float roadDist;
-        float y = heights_[z * nx_ + x] = t.height(at(x, z), roadDist);
-        forBlocksOf(x, z, [&](size_t b) {
-          near_[b] = std::min(near_[b], roadDist);
-          lowest_[b] = std::min(lowest_[b], y), highest_[b] = std::max(highest_[b], y);
-        });
+        heights_[z * nx_ + x] = t.height(at(x, z), roadDist);
+        forBlocksOf(x, z, [&](size_t b) { near_[b] = std::min(near_[b], roadDist); });
       }
-    // Fine near the road, unless the ground there is flat and clear of the
-    // road's edge, where a coarse block looks the same.
+    // Fine near the road, unless a coarse block would stray from the fine
+    // heights by less than kTerrainTolerance there: flat or evenly sloping ground.
     fine_.resize(blocks);
-    for (size_t b = 0; b < blocks; ++b) {
-      bool flat = highest_[b] - lowest_[b] < kTerrainFlat && near_[b] > kTerrainFlatReach;
-      fine_[b] = near_[b] < kTerrainFineReach && !flat;
-    }
+    for (int bz = 0; bz < bz_; ++bz)
+      for (int bx = 0; bx < bx_; ++bx) {
+        size_t b = static_cast<size_t>(bz) * bx_ + bx;
+        fine_[b] = near_[b] < kTerrainFineReach && coarseError(bx, bz) > kTerrainTolerance;
+      }
   }
   Vec3 at(int x, int z) const { return {lo_.x + x * kTerrainCell, 0, lo_.z + z * kTerrainCell}; }
   float heightAt(int x, int z) const { return heights_[z * nx_ + x]; }
@@ -308,6 +305,32 @@ class TerrainGrid {
   }
 
  private:
+  // The largest height difference between the block's grid vertices and the
+  // fan of four triangles from its centre to its corners.
+  float coarseError(int bx, int bz) const {
+    constexpr int n = kTerrainBlock, h = n / 2;
+    int x0 = bx * n, z0 = bz * n;
+    float c = heightAt(x0 + h, z0 + h);
+    float corner[4] = {heightAt(x0, z0), heightAt(x0, z0 + n), heightAt(x0 + n, z0 + n),
+                       heightAt(x0 + n, z0)};
+    const int cx[4] = {0, 0, n, n}, cz[4] = {0, n, n, 0};
+    float worst = 0;
+    for (int z = 0; z <= n; ++z)
+      for (int x = 0; x <= n; ++x) {
+        // The fan triangle holding (x, z): the side whose edge it faces most.
+        float dx = static_cast<float>(x - h), dz = static_cast<float>(z - h);
+        int side = std::abs(dx) >= std::abs(dz) ? (dx < 0 ? 0 : 2) : (dz > 0 ? 1 : 3);
+        int a = side, b = (side + 1) % 4;
+        // Barycentric weights of the two corners in the triangle (centre, a, b).
+        float ax = static_cast<float>(cx[a] - h), az = static_cast<float>(cz[a] - h);
+        float bxf = static_cast<float>(cx[b] - h), bzf = static_cast<float>(cz[b] - h);
+        float det = ax * bzf - az * bxf;
+        float wa = (dx * bzf - dz * bxf) / det, wb = (ax * dz - az * dx) / det;
+        float fan = c + wa * (corner[a] - c) + wb * (corner[b] - c);
+        worst = std::max(worst, std::abs(fan - heightAt(x0 + x, z0 + z)));
+      }
+    return worst;
+  }
   // A vertex on a block's edge or corner belongs to every block around it.
   template <class F>
   void forBlocksOf(int x, int z, F&& f) const {
@@ -319,7 +342,7 @@ class TerrainGrid {
   Vec3 lo_;
   int bx_ = 0, bz_ = 0, nx_ = 0, nz_ = 0;
   std::vector<float> heights_;
-  std::vector<float> near_, lowest_, highest_;  // per block: road distance, height range
+  std::vector<float> near_;  // per block: distance of its nearest vertex to the road
   std::vector<char> fine_;
 };
 
