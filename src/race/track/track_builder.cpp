@@ -335,8 +335,11 @@ void XTrackBuilder::build(const TrackDesc& desc) {
   }
   sl::SceneObject* terrain = part("Terrain");
   terrain->setLayer(layer("Scenery"));
+  // The ground last among opaque surfaces: most of it lies under the road,
+  // the buildings and the scenery, whose depth then rejects it unshaded.
   addRenderer(terrain, std::move(m.terrain),
-              track_textures::ground(desc_.scenery.cliffs ? "rock" : desc_.scenery.ground));
+              track_textures::ground(desc_.scenery.cliffs ? "rock" : desc_.scenery.ground))
+      ->material->renderQueue = 1;
   if (desc_.scenery.water) buildWater(part("Water"), c);
   buildScenery(part("Scenery"), c);
   buildFinish(part("Finish"), c);
