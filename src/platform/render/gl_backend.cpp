@@ -102,6 +102,7 @@ class GLBackend : public RenderBackend {
   void drawMeshes(const FrameData& f, const CameraView& v, const std::vector<uint32_t>& list,
                   bool transparent, RenderStats& stats);
   void drawSky(const FrameData& f, const CameraView& v, RenderStats& stats);
+  void ensureQuadIndices(size_t quads);
   void drawShadows(const FrameData& f, const CameraView& v, RenderStats& stats);
   void drawBillboards(const FrameData& f, const CameraView& v, RenderStats& stats);
   void drawBlur(const CameraView& v, int w, int h, RenderStats& stats);
@@ -806,22 +807,27 @@ void GLBackend::drawSky(const FrameData&, const CameraView& v, RenderStats& stat
   stats.drawCalls += 2;
 }
 
+// Shadows and billboards share one index buffer of quads; it grows only when a
+// frame brings more quads than any before it.
+void GLBackend::ensureQuadIndices(size_t quads) {
+  if (quadIboQuads_ >= quads) return;
+  std::vector<uint32_t> idx;
+  size_t n = std::max<size_t>(quads, 2048);
+  idx.reserve(n * 6);
+  for (uint32_t q = 0; q < n; ++q)
+    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
+  quadIboQuads_ = n;
+}
+
 void GLBackend::drawShadows(const FrameData& f, const CameraView& v, RenderStats& stats) {
   if (f.shadows.empty()) return;
   // Every camera draws every shadow: they lie on the ground, which all cameras show.
   size_t quads = f.shadows.size() / 4;
   size_t needed = quads * 6;
-  if (quadIboQuads_ < quads) {
-    std::vector<uint32_t> idx;
-    size_t n = std::max<size_t>(quads, 2048);
-    idx.reserve(n * 6);
-    for (uint32_t q = 0; q < n; ++q)
-      for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
-    quadIboQuads_ = n;
-  }
+  ensureQuadIndices(quads);
   glBindVertexArray(shadowVao_);
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
   glBufferData(GL_ARRAY_BUFFER, f.shadows.size() * sizeof(ShadowVertex), f.shadows.data(), GL_STREAM_DRAW);
@@ -843,17 +849,7 @@ void GLBackend::drawShadows(const FrameData& f, const CameraView& v, RenderStats
 void GLBackend::drawBillboards(const FrameData& f, const CameraView& v, RenderStats& stats) {
   if (f.billboardBatches.empty()) return;
   size_t quads = f.billboards.size() / 4;
-  if (quadIboQuads_ < quads) {
-    std::vector<uint32_t> idx;
-    size_t n = std::max<size_t>(quads, 2048);
-    idx.reserve(n * 6);
-    for (uint32_t q = 0; q < n; ++q)
-      for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
-    quadIboQuads_ = n;
-  }
+  ensureQuadIndices(quads);
   glBindVertexArray(billboardVao_);
   // One upload per frame would do for several cameras; the cost is small next to drawing.
   glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
