@@ -31,6 +31,7 @@ int App::run() {
     // Driving tools.
     VehicleOptions::carIndex = options_.car;
     VehicleOptions::freeDrive = options_.freeDrive;
+    VehicleOptions::overview = options_.overview;
     if (!options_.telemetry.empty() && !installCarTelemetry(world, options_.telemetry)) return 1;
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);

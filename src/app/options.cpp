@@ -76,6 +76,8 @@ const std::vector<OptionSpec>& specs() {
        [](Options& o, std::string_view v) { return toNumber(v, o.car) && o.car >= 0; }},
       {"--free-drive", nullptr, "drive the current car in the loaded scene, without a race",
        [](Options& o, std::string_view) { return o.freeDrive = true; }},
+      {"--overview", nullptr, "the driving camera starts above the whole track (C swaps views)",
+       [](Options& o, std::string_view) { return o.overview = true; }},
   };
   return table;
 }

@@ -25,6 +25,7 @@ struct Options {
   std::string telemetry;   // CSV, one row per physics step of the player's car
   int car = -1;            // catalogue index of the car to drive (-1: the profile's)
   bool freeDrive = false;  // drive the current car in the loaded scene
+  bool overview = false;   // the driving camera starts above the track
 };
 
 // Parses argv. On a bad option or value returns the one-line message to print

@@ -12,9 +12,12 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
 #include "race/road/road_system.h"
@@ -187,6 +190,11 @@ void XFollowCamera::readFields(sl::FieldReader& r) {
   r.field("lookHeight", lookHeight);
   r.field("yawFollow", yawFollow);
   r.field("heightFollow", heightFollow);
+  r.field("overview", overview);
+}
+
+void XFollowCamera::start() {
+  if (VehicleOptions::overview) overview = true;
 }
 
 namespace {
@@ -215,7 +223,56 @@ void XFollowCamera::snap() {
   lateUpdate();
 }
 
+// Above the middle of the loop, high enough that the lens takes in all of it
+// with the world's +z at the top of the picture.
+void XFollowCamera::placeOverview() {
+  const XRoadSystem* road = XRoadSystem::instance.get();
+  if (!road || road->nodeCount() == 0) return;
+  Vec3 lo(1e9f), hi(-1e9f);
+  for (int i = 0; i < road->nodeCount(); ++i) {
+    lo = glm::min(lo, road->nodePosition(i));
+    hi = glm::max(hi, road->nodePosition(i));
+  }
+  auto* lens = object().getComponent<sl::Camera>();
+  const float fov = lens ? lens->fieldOfView : 60.f;
+  const float aspect = lens && sl::RenderSystem::current()
+                           ? lens->aspect(sl::RenderSystem::current()->screenSize())
+                           : 16.f / 9.f;
+  const float margin = 40;  // metres of scenery around the road
+  const float halfH = (hi.z - lo.z) * 0.5f + margin, halfW = (hi.x - lo.x) * 0.5f + margin;
+  const float tanHalf = std::tan(fov * 0.5f * sl::kDeg2Rad);
+  const float up = std::max(halfH / tanHalf, halfW / (tanHalf * aspect));
+  const Vec3 centre = (lo + hi) * 0.5f;
+  if (lens) lens->farClip = std::max(followFar_, up + (hi.y - lo.y) + 200);
+  setFog(false);
+  transform().setPosition(Vec3(centre.x, hi.y + up, centre.z));
+  transform().lookAt(centre, Vec3(0, 0, 1));
+}
+
+// The scene's fog would grey out everything from that height: off while above.
+void XFollowCamera::setFog(bool following) {
+  auto* env = world().findComponent<sl::SceneEnvironment>();
+  if (!env || (following && !fogSaved_)) return;
+  if (!following && !fogSaved_) {
+    sceneFog_ = env->settings.fog;
+    fogSaved_ = true;
+  }
+  env->settings.fog = following ? sceneFog_ : false;
+}
+
 void XFollowCamera::lateUpdate() {
+  auto* lens = object().getComponent<sl::Camera>();
+  if (lens && followFar_ == 0) followFar_ = lens->farClip;
+  if (const sl::Input* in = sl::Input::current(); in && in->keyDown("C")) {
+    overview = !overview;
+    if (!overview && lens) lens->farClip = followFar_;
+    if (!overview) setFog(true);
+    placed_ = false;
+  }
+  if (overview) {
+    placeOverview();
+    return;
+  }
   XCarController* car = target.get();
   if (!car || !car->trans) return;
   if (!placed_) {

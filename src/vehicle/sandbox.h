@@ -20,6 +20,7 @@ class World;
 struct VehicleOptions {
   static inline int carIndex = -1;  // -1: the profile's current car
   static inline bool freeDrive = false;
+  static inline bool overview = false;  // the follow camera starts above the track
 };
 
 // The car's performance as the race director hands it over.
@@ -57,22 +58,31 @@ class XSandboxDriver : public sl::Component {
   sl::Ref<sl::Component> readout_;
 };
 
-// Follows a car from behind and above, looking along its travel.
+// Follows a car from behind and above, looking along its travel. "C" swaps
+// to an overview straight down on the whole road loop and back, for looking
+// at a track's layout.
 class XFollowCamera : public sl::Component {
  public:
   sl::Ref<XCarController> target;
   float distance = 6.5f, height = 2.4f, lookHeight = 1.1f;
   float yawFollow = 4, heightFollow = 8;  // per second
+  bool overview = false;
 
   void readFields(sl::FieldReader& r) override;
   // Jumps behind the target at once.
   void snap();
 
  protected:
+  void start() override;
   void lateUpdate() override;
 
  private:
+  void placeOverview();
+  void setFog(bool following);
+
   float yaw_ = 0, height_ = 0;
+  float followFar_ = 0;  // the lens's far plane while following
+  bool sceneFog_ = true, fogSaved_ = false;
   bool placed_ = false;
 };
 

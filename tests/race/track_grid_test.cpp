@@ -12,6 +12,8 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "race/road/road_system.h"
 #include "race/track/track_builder.h"
 #include "vehicle/car_controller.h"
@@ -102,3 +104,25 @@ TEST_P(TrackGrid, FreeDriveStartsTheCarOnTheGrid) {
 INSTANTIATE_TEST_SUITE_P(Tracks, TrackGrid, testing::ValuesIn(kTracks));
 
 }  // namespace
+
+// The overview camera takes in the whole loop of any track, fog off while above.
+TEST(TrackOverview, TheWholeLoopIsInViewFromAbove) {
+  if (!sl::ComponentRegistry::instance().has("RigidBody")) sl::registerPhysicsComponents();
+  sl::World world;
+  auto* builder = world.createObject("Track")->addComponent<XTrackBuilder>();
+  builder->build("LV1_City");
+  XRoadSystem* road = builder->roadSystem();
+  sl::SceneObject* camObj = world.createObject("Cam");
+  auto* lens = camObj->addComponent<sl::Camera>();
+  camObj->addComponent<XFollowCamera>()->overview = true;
+  world.frame(kFrame);
+  const sl::Vec2 screen(1280, 720);
+  for (int i = 0; i < road->nodeCount(); ++i) {
+    Vec3 p = lens->worldToViewportPoint(road->nodePosition(i), screen);
+    EXPECT_TRUE(p.x > 0 && p.x < 1 && p.y > 0 && p.y < 1) << "node " << i << " out of view";
+    EXPECT_LT(p.z, lens->farClip) << "node " << i << " beyond the far plane";
+  }
+  auto* env = world.findComponent<sl::SceneEnvironment>();
+  ASSERT_NE(env, nullptr);
+  EXPECT_FALSE(env->settings.fog);
+}
