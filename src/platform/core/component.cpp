@@ -11,6 +11,10 @@ Component::~Component() = default;
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
 
+void Component::physicsStep() { world().markIdle(this, World::kPhysicsPhase); }
+void Component::update() { world().markIdle(this, World::kUpdatePhase); }
+void Component::lateUpdate() { world().markIdle(this, World::kLatePhase); }
+
 void Component::setEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;

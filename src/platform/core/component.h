@@ -56,9 +56,12 @@ class Component {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void physicsStep() {}  // every fixed step, before the simulation
-  virtual void update() {}       // every frame
-  virtual void lateUpdate() {}   // after tweens and animators
+  // The three per-tick hooks. A component that keeps the base version of one
+  // leaves that call list after its first call, so scenery costs no call
+  // (an override must therefore never call Component's own version).
+  virtual void physicsStep();  // every fixed step, before the simulation
+  virtual void update();       // every frame
+  virtual void lateUpdate();   // after tweens and animators
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
@@ -84,6 +87,9 @@ class Component {
   LifeToken token_;
   // Position in the world's flat update list.
   int slot_ = -1;
+  // Bits of the per-tick hooks this component does not override (found out
+  // when the base version first runs).
+  unsigned char idlePhases_ = 0;
 };
 
 }  // namespace sl

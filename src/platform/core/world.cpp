@@ -84,6 +84,22 @@ SceneObject* World::findWithTag(std::string_view tag) const {
 void World::registerComponent(Component* c) {
   c->slot_ = static_cast<int>(components_.size());
   components_.push_back(c);
+  phasesDirty_ = true;
+}
+
+void World::markIdle(Component* c, Phase phase) {
+  c->idlePhases_ |= phase;
+  phasesDirty_ = true;
+}
+
+void World::rebuildPhaseLists() {
+  phasesDirty_ = false;
+  for (int p = 0; p < 3; ++p) {
+    std::vector<Component*>& list = phaseLists_[p];
+    list.clear();
+    for (Component* c : components_)
+      if (c && !(c->idlePhases_ & (1u << p))) list.push_back(c);
+  }
 }
 
 void World::activateComponent(Component* c) {
@@ -130,12 +146,16 @@ void World::runStarts() {
 }
 
 template <class F>
-void World::forEachLive(F&& f) {
-  size_t n = components_.size();  // components added meanwhile wait for the next phase
+void World::forEachLive(int list, F&& f) {
+  if (phasesDirty_) rebuildPhaseLists();
+  runningList_ = list;
+  const std::vector<Component*>& calls = phaseLists_[list];
+  size_t n = calls.size();  // components added meanwhile wait for the next phase
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = calls[i];
     if (c && c->calledEnable_ && c->started_) f(c);
   }
+  runningList_ = -1;
 }
 
 // ---- frame -----------------------------------------------------------------
@@ -159,7 +179,7 @@ void World::frame(float dt) {
     clock_.fixedTime += Clock::kFixedStep;
     clock_.inPhysicsStep = true;
     runStarts();
-    forEachLive([](Component* c) { c->physicsStep(); });
+    forEachLive(0, [](Component* c) { c->physicsStep(); });
     routines_->resumePhysicsStep();
     for (auto& s : systems_) s->simulate(Clock::kFixedStep);
     for (auto& s : systems_) s->afterSimulate();
@@ -170,10 +190,10 @@ void World::frame(float dt) {
     clock_.accumulator = std::fmod(clock_.accumulator, Clock::kFixedStep);
 
   runStarts();
-  forEachLive([](Component* c) { c->update(); });
+  forEachLive(1, [](Component* c) { c->update(); });
   routines_->resumeFrame();
   for (auto& s : systems_) s->afterUpdate();
-  forEachLive([](Component* c) { c->lateUpdate(); });
+  forEachLive(2, [](Component* c) { c->lateUpdate(); });
   for (auto& s : systems_) s->render();
 
   flushDestroyed();
@@ -247,6 +267,14 @@ void World::dropComponent(Component* c) {
     components_[c->slot_] = nullptr;
   c->slot_ = -1;
   compactNeeded_ = true;
+  phasesDirty_ = true;
+  // Freed in the middle of a phase (a scene torn down from a hook): the list
+  // being walked must not call it.
+  if (runningList_ >= 0) {
+    auto& calls = phaseLists_[runningList_];
+    auto at = std::find(calls.begin(), calls.end(), c);
+    if (at != calls.end()) *at = nullptr;
+  }
   for (auto& p : pendingStart_)
     if (p == c) p = nullptr;
 }

@@ -116,12 +116,17 @@ class World {
   void reparent(SceneObject* o, Transform* oldParent, Transform* newParent);
   void runCreation(SceneObject* root);  // awake/onEnable for a newly built tree
   size_t componentCount() const { return components_.size(); }
+  // The per-tick hooks, as bits of Component::idlePhases_.
+  enum Phase : unsigned char { kPhysicsPhase = 1, kUpdatePhase = 2, kLatePhase = 4 };
+  // A component kept the base version of a hook: it leaves that call list.
+  void markIdle(Component* c, Phase phase);
 
  private:
   friend class SceneManager;
   void runStarts();
   template <class F>
-  void forEachLive(F&& f);
+  void forEachLive(int list, F&& f);
+  void rebuildPhaseLists();
   void flushDestroyed();
   void freeObject(SceneObject* o);
   void freeComponent(Component* c);
@@ -133,6 +138,12 @@ class World {
   Clock clock_;
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // flat update list, in creation order
+  // Per hook (physics step, update, late update): the components of
+  // components_ that override it, in the same order; rebuilt between phases
+  // when components come or go or turn out idle.
+  std::vector<Component*> phaseLists_[3];
+  bool phasesDirty_ = true;
+  int runningList_ = -1;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startScratch_;
   std::vector<Ref<SceneObject>> destroyQueue_;

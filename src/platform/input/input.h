@@ -143,7 +143,7 @@ class Input : public WorldSystem {
     Vec2 pos{0};
     TouchPhase phase = TouchPhase::Began;
     float value = 0;
-    std::string text;
+    std::string text{};
   };
   void startFrame();
   void pollSdl();

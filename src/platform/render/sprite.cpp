@@ -48,7 +48,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::load(const std::string& relative) {
     }
     return out;
   };
-  for (auto& [name, s] : j.value("sprites", Json::object()).items()) {
+  // Held in a named value: a temporary's items() would outlive the temporary.
+  const Json sprites = j.value("sprites", Json::object());
+  for (auto& [name, s] : sprites.items()) {
     Vec4 r = numbers(s.value("rect", Json()), 4, "sprites." + name + ".rect");
     Vec4 b = s.contains("border") ? numbers(s["border"], 4, "sprites." + name + ".border") : Vec4{0};
     atlas->add(name, {r.x, r.y, r.z, r.w}, b);

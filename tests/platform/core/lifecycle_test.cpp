@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -99,6 +100,46 @@ TEST_F(LifeCycle, DisabledMidFrameGetsNoFurtherCalls) {
   calls.clear();
   world.frame(0.02f);
   for (const auto& c : calls) EXPECT_EQ(c.rfind("second.", 0), std::string::npos) << c;
+}
+
+// Components keeping the base version of a hook drop out of that call list;
+// the hooks they do override keep coming, in creation order, frame after frame.
+TEST_F(LifeCycle, OnlyOverriddenHooksKeepBeingCalled) {
+  struct LateOnly : Component {
+    void lateUpdate() override { calls.push_back("late-only.late"); }
+  };
+  struct StepOnly : Component {
+    void physicsStep() override { calls.push_back("step-only.step"); }
+  };
+  world.createObject("L")->addComponent<LateOnly>();
+  world.createObject("S")->addComponent<StepOnly>();
+  world.createObject("P")->addComponent<Probe>();
+  for (int frame = 0; frame < 3; ++frame) {
+    calls.clear();
+    world.frame(0.02f);
+    std::vector<std::string> want{"step-only.step", "p.step", "p.update", "late-only.late", "p.late"};
+    if (frame == 0) want.insert(want.begin(), "p.start");
+    EXPECT_EQ(calls, want) << "frame " << frame;
+  }
+}
+
+// A tree torn down from inside a hook is never called again, not even later
+// in the same list.
+TEST_F(LifeCycle, ObjectDestroyedImmediatelyMidPhaseIsSkipped) {
+  struct Killer : Component {
+    SceneObject* victim = nullptr;
+    void update() override {
+      if (victim) world().destroyImmediate(std::exchange(victim, nullptr));
+    }
+  };
+  auto* killer = world.createObject("K")->addComponent<Killer>();
+  SceneObject* o = world.createObject("A");
+  o->addComponent<Probe>("victim");
+  world.frame(0.f);
+  killer->victim = o;
+  calls.clear();
+  world.frame(0.f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"victim.disable", "victim.destroy"}));
 }
 
 TEST_F(LifeCycle, InactiveHierarchyGetsNoCallsAndWakesOnActivation) {
