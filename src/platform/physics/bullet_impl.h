@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/contacts.h"
+#include "platform/physics/mesh_ray_tree.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 
@@ -77,6 +78,7 @@ struct Collider::Impl {
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::vector<btVector3> meshVertices;
   std::vector<int> meshIndices;
+  phys::MeshRayTree rayTree;                  // meshes only: ray casts walk this, not Bullet's tree
   std::unique_ptr<btCollisionObject> object;  // Static and Follower placements
   phys::Entry entry;
 

@@ -72,6 +72,7 @@ void Collider::Impl::buildShape() {
   owner.describeShape(d);
   Vec3 s = glm::abs(owner.transform().lossyScale());
   meshArray.reset();
+  rayTree.clear();
   switch (d.kind) {
     case ShapeDesc::Kind::Box:
       shape = makeBox(d.halfExtents * s);
@@ -125,6 +126,7 @@ void Collider::Impl::buildMesh(const std::vector<Vec3>& vertices, const std::vec
   meshArray = std::make_unique<btTriangleIndexVertexArray>();
   meshArray->addIndexedMesh(m, PHY_INTEGER);
   shape = std::make_unique<btBvhTriangleMeshShape>(meshArray.get(), true, true);
+  rayTree.build(meshVertices, meshIndices);
 }
 
 // ---- Collider -------------------------------------------------------------------

@@ -88,6 +88,59 @@ struct AllRays : MaskedRay {
   }
 };
 
+// Bullet's world ray test, with mesh colliders answered by their own ray
+// tree: the broadphase finds the objects along the ray, the callback's
+// filter picks them, and each is tested in turn.
+struct RayWalk : btBroadphaseRayCallback {
+  btTransform from, to;
+  MaskedRay& result;
+
+  RayWalk(const btVector3& f, const btVector3& t, MaskedRay& r) : result(r) {
+    from.setIdentity();
+    from.setOrigin(f);
+    to.setIdentity();
+    to.setOrigin(t);
+    btVector3 dir = (t - f).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(t - f);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == btScalar(0)) return false;  // nothing can be nearer
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    const Entry* e = entryOf(object);
+    if (e && e->kind == Entry::Kind::Collider && !e->collider->rayTree.empty()) {
+      castMesh(*object, e->collider->rayTree);
+      return true;
+    }
+    btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), result);
+    return true;
+  }
+
+  // As Bullet's mesh ray test reports: the normal in mesh space, triangle and part.
+  void castMesh(const btCollisionObject& object, const phys::MeshRayTree& tree) {
+    btTransform inverse = object.getWorldTransform().inverse();
+    tree.cast(inverse * from.getOrigin(), inverse * to.getOrigin(), result.m_closestHitFraction,
+              [&](const btVector3& normal, float fraction, int triangle) {
+                btCollisionWorld::LocalShapeInfo info;
+                info.m_shapePart = 0;
+                info.m_triangleIndex = triangle;
+                btCollisionWorld::LocalRayResult r(&object, &info, normal, fraction);
+                return result.addSingleResult(r, false);
+              });
+  }
+};
+
+void castRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& end, MaskedRay& result) {
+  RayWalk walk(toBt(origin), toBt(end), result);
+  impl.broadphase.rayTest(walk.from.getOrigin(), walk.to.getOrigin(), walk);
+}
+
 // The ray's end points, or false for a ray that cannot hit anything.
 bool rayEnds(const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& end, float& length) {
   float n = glm::length(direction);
@@ -110,7 +163,7 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
   auto& impl = w->impl();
   impl.syncForQuery();
   ClosestRay cb(layerMask, hitTriggers);
-  impl.world.rayTest(toBt(origin), toBt(end), cb);
+  castRay(impl, origin, end, cb);
   if (!cb.best) return false;
   float f = cb.m_closestHitFraction;
   hit.point = origin + (end - origin) * f;
@@ -131,7 +184,7 @@ int Physics::raycastAll(const Vec3& origin, const Vec3& direction, std::vector<R
   auto& impl = w->impl();
   impl.syncForQuery();
   AllRays cb(layerMask, hitTriggers, out, origin, end, length);
-  impl.world.rayTest(toBt(origin), toBt(end), cb);
+  castRay(impl, origin, end, cb);
   std::sort(out.begin(), out.end(),
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return static_cast<int>(out.size());
