@@ -88,44 +88,75 @@ struct AllRays : MaskedRay {
   }
 };
 
-// Bullet's world ray test, with mesh colliders answered by their own ray
-// tree: the broadphase finds the objects along the ray, the callback's
-// filter picks them, and each is tested in turn.
-struct RayWalk : btBroadphaseRayCallback {
-  btTransform from, to;
+// Bullet's world ray test, walked here: Bullet's own walk of its broadphase
+// trees takes a fresh stack from the heap for every ray (its thread-safe
+// build), and its mesh test walks Bullet's mesh tree. Objects whose box the
+// ray enters are filtered by the callback and tested in tree order; meshes
+// are answered by their own ray tree.
+struct RayWalk {
+  btVector3 from, to;
+  float inverse[3];  // 1 / (to - from): finite along axes the ray does not move on
   MaskedRay& result;
 
-  RayWalk(const btVector3& f, const btVector3& t, MaskedRay& r) : result(r) {
-    from.setIdentity();
-    from.setOrigin(f);
-    to.setIdentity();
-    to.setOrigin(t);
-    btVector3 dir = (t - f).normalized();
-    for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0;
+  RayWalk(const btVector3& f, const btVector3& t, MaskedRay& r) : from(f), to(t), result(r) {
+    for (int a = 0; a < 3; ++a) {
+      float d = t[a] - f[a];
+      inverse[a] = std::abs(d) < 1e-30f ? 1e30f : 1 / d;
     }
-    m_lambda_max = dir.dot(t - f);
   }
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (result.m_closestHitFraction == btScalar(0)) return false;  // nothing can be nearer
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
-    const Entry* e = entryOf(object);
-    if (e && e->kind == Entry::Kind::Collider && !e->collider->rayTree.empty()) {
-      castMesh(*object, e->collider->rayTree);
-      return true;
+  // Whether the segment enters the box before `limit` (a fraction of it),
+  // widened a little so rounding never drops a box Bullet would visit.
+  bool enters(const btDbvtVolume& box, float limit) const {
+    float near = 0, far = limit;
+    for (int a = 0; a < 3; ++a) {
+      float t0 = (box.Mins()[a] - from[a]) * inverse[a];
+      float t1 = (box.Maxs()[a] - from[a]) * inverse[a];
+      if (t1 < t0) std::swap(t0, t1);
+      near = std::max(near, t0);
+      far = std::min(far, t1);
     }
-    btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(),
-                                    object->getWorldTransform(), result);
+    return near <= far * 1.0001f + 1e-6f;
+  }
+
+  // False once nothing nearer can be hit.
+  bool walk(const btDbvtNode* root, std::vector<const btDbvtNode*>& stack) {
+    if (!root) return true;
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const btDbvtNode* n = stack.back();
+      stack.pop_back();
+      // The nearest hit only gets nearer: boxes beyond it hold nothing to add
+      // (for every-hit casts it stays at the segment's end).
+      if (!enters(n->volume, result.m_closestHitFraction)) continue;
+      if (n->isinternal()) {
+        stack.push_back(n->childs[1]);
+        stack.push_back(n->childs[0]);
+        continue;
+      }
+      if (result.m_closestHitFraction == btScalar(0)) return false;
+      test(*static_cast<btCollisionObject*>(static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject));
+    }
     return true;
+  }
+
+  void test(const btCollisionObject& object) {
+    if (!result.needsCollision(const_cast<btBroadphaseProxy*>(object.getBroadphaseHandle()))) return;
+    const Entry* e = entryOf(&object);
+    if (e && e->kind == Entry::Kind::Collider && !e->collider->rayTree.empty()) {
+      castMesh(object, e->collider->rayTree);
+      return;
+    }
+    btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(&object),
+                                    object.getCollisionShape(), object.getWorldTransform(), result);
   }
 
   // As Bullet's mesh ray test reports: the normal in mesh space, triangle and part.
   void castMesh(const btCollisionObject& object, const phys::MeshRayTree& tree) {
     btTransform inverse = object.getWorldTransform().inverse();
-    tree.cast(inverse * from.getOrigin(), inverse * to.getOrigin(), result.m_closestHitFraction,
+    tree.cast(inverse * from, inverse * to, result.m_closestHitFraction,
               [&](const btVector3& normal, float fraction, int triangle) {
                 btCollisionWorld::LocalShapeInfo info;
                 info.m_shapePart = 0;
@@ -138,7 +169,9 @@ struct RayWalk : btBroadphaseRayCallback {
 
 void castRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& end, MaskedRay& result) {
   RayWalk walk(toBt(origin), toBt(end), result);
-  impl.broadphase.rayTest(walk.from.getOrigin(), walk.to.getOrigin(), walk);
+  // Moving objects first, then fixed ones, as Bullet walks them.
+  for (const btDbvt& set : impl.broadphase.m_sets)
+    if (!walk.walk(set.m_root, impl.rayStack)) return;
 }
 
 // The ray's end points, or false for a ray that cannot hit anything.
