@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace sl::phys {
 
 class MeshRayTree {
@@ -48,9 +52,25 @@ class MeshRayTree {
   };
   struct Binary;
 
-  static LaneMask crossings(const Leaf& leaf, const Lanes (&from)[3], const Lanes (&to)[3], float limit,
-                            Lanes& fraction, Lanes& side);
+  [[gnu::always_inline]] static LaneMask crossings(const Leaf& leaf, const Lanes (&from)[3],
+                                                   const Lanes (&to)[3], float limit, Lanes& fraction,
+                                                   Lanes& side);
 
+  // Each lane: a < b ? a : b, and a > b ? a : b.
+  static Lanes smaller(Lanes a, Lanes b) {
+#if defined(__SSE__)
+    return _mm_min_ps(a, b);
+#else
+    return a < b ? a : b;
+#endif
+  }
+  static Lanes larger(Lanes a, Lanes b) {
+#if defined(__SSE__)
+    return _mm_max_ps(a, b);
+#else
+    return a > b ? a : b;
+#endif
+  }
   std::vector<Node> nodes_;
   std::vector<Leaf> leaves_;
 
@@ -112,9 +132,8 @@ void MeshRayTree::cast(const btVector3& from, const btVector3& to, float limit, 
       for (int a = 0; a < 3; ++a) {
         Lanes t0 = (n.lo[a] - start[a]) * inverse[a];
         Lanes t1 = (n.hi[a] - start[a]) * inverse[a];
-        Lanes lo = t0 < t1 ? t0 : t1, hi = t0 < t1 ? t1 : t0;
-        near = near < lo ? lo : near;
-        far = hi < far ? hi : far;
+        near = larger(smaller(t0, t1), near);
+        far = smaller(larger(t1, t0), far);
       }
       LaneMask in = near <= far;
       // The nearest child next, the others later.

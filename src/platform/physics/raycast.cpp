@@ -112,9 +112,8 @@ struct RayWalk {
     for (int a = 0; a < 3; ++a) {
       float t0 = (box.Mins()[a] - from[a]) * inverse[a];
       float t1 = (box.Maxs()[a] - from[a]) * inverse[a];
-      if (t1 < t0) std::swap(t0, t1);
-      near = std::max(near, t0);
-      far = std::min(far, t1);
+      near = std::max(near, std::min(t0, t1));
+      far = std::min(far, std::max(t0, t1));
     }
     return near <= far * 1.0001f + 1e-6f;
   }
