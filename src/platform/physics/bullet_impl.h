@@ -157,7 +157,7 @@ struct PhysicsWorld::Impl {
   Vec3 gravity{0};
   long steps = 0;
   phys::ContactTracker contacts;
-  std::vector<const btDbvtNode*> rayStack;  // reused by every ray cast
+  std::vector<const btDbvtNode*> rayStack = std::vector<const btDbvtNode*>(64);  // reused by every ray cast
 
   void addBody(RigidBody::Impl& b);
   void removeBody(RigidBody::Impl& b);

@@ -95,7 +95,7 @@ struct AllRays : MaskedRay {
 // are answered by their own ray tree.
 struct RayWalk {
   btVector3 from, to;
-  float inverse[3];  // 1 / (to - from): finite along axes the ray does not move on
+  btVector3 inverse;  // 1 / (to - from): finite along axes the ray does not move on
   MaskedRay& result;
 
   RayWalk(const btVector3& f, const btVector3& t, MaskedRay& r) : from(f), to(t), result(r) {
@@ -108,30 +108,29 @@ struct RayWalk {
   // Whether the segment enters the box before `limit` (a fraction of it),
   // widened a little so rounding never drops a box Bullet would visit.
   bool enters(const btDbvtVolume& box, float limit) const {
-    float near = 0, far = limit;
-    for (int a = 0; a < 3; ++a) {
-      float t0 = (box.Mins()[a] - from[a]) * inverse[a];
-      float t1 = (box.Maxs()[a] - from[a]) * inverse[a];
-      near = std::max(near, std::min(t0, t1));
-      far = std::min(far, std::max(t0, t1));
-    }
+    btVector3 lo = (box.Mins() - from) * inverse, hi = (box.Maxs() - from) * inverse;
+    btVector3 t0 = lo, t1 = hi;
+    t0.setMin(hi);
+    t1.setMax(lo);
+    float near = std::max(std::max(t0.x(), t0.y()), std::max(t0.z(), 0.f));
+    float far = std::min(std::min(t1.x(), t1.y()), std::min(t1.z(), limit));
     return near <= far * 1.0001f + 1e-6f;
   }
 
   // False once nothing nearer can be hit.
   bool walk(const btDbvtNode* root, std::vector<const btDbvtNode*>& stack) {
     if (!root) return true;
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty()) {
-      const btDbvtNode* n = stack.back();
-      stack.pop_back();
+    size_t depth = 0;
+    stack[depth++] = root;
+    while (depth) {
+      const btDbvtNode* n = stack[--depth];
       // The nearest hit only gets nearer: boxes beyond it hold nothing to add
       // (for every-hit casts it stays at the segment's end).
       if (!enters(n->volume, result.m_closestHitFraction)) continue;
       if (n->isinternal()) {
-        stack.push_back(n->childs[1]);
-        stack.push_back(n->childs[0]);
+        if (depth + 2 > stack.size()) stack.resize(2 * stack.size());
+        stack[depth++] = n->childs[1];
+        stack[depth++] = n->childs[0];
         continue;
       }
       if (result.m_closestHitFraction == btScalar(0)) return false;
