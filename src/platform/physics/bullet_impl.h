@@ -158,6 +158,20 @@ struct PhysicsWorld::Impl {
   long steps = 0;
   phys::ContactTracker contacts;
   std::vector<const btDbvtNode*> rayStack = std::vector<const btDbvtNode*>(64);  // reused by every ray cast
+  // The objects a ray of one mask may hit, kept for the few masks in use (a
+  // car's spring rays cast hundreds of times a step with one mask, and most
+  // masks match a handful of objects): built again once objects join, leave
+  // or change layers (`rayGeneration` counts those).
+  struct RayCandidates {
+    unsigned mask = 0;
+    bool triggers = false;
+    bool many = false;  // too many: the broadphase trees find them faster
+    unsigned generation = ~0u;
+    std::vector<const btCollisionObject*> objects;
+  };
+  RayCandidates rayCandidates[4];
+  unsigned nextRayCandidates = 0;
+  unsigned rayGeneration = 0;
 
   void addBody(RigidBody::Impl& b);
   void removeBody(RigidBody::Impl& b);

@@ -185,6 +185,7 @@ void PhysicsWorld::Impl::flush() {
 }
 
 void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
+  ++rayGeneration;
   switch (c.placement) {
     case Collider::Impl::Placement::Static:
       world.removeCollisionObject(c.object.get());
@@ -244,6 +245,7 @@ void PhysicsWorld::Impl::place(Collider::Impl& c) {
 }
 
 void PhysicsWorld::Impl::refreshEntryBits(Entry& e) {
+  ++rayGeneration;
   const auto& s = phys::projectSettings();
   e.layerBits = 0;
   e.collideBits = 0;
@@ -283,12 +285,14 @@ void PhysicsWorld::Impl::addStandalone(Collider::Impl& c) {
 }
 
 void PhysicsWorld::Impl::removeBodyObject(RigidBody::Impl& b) {
+  ++rayGeneration;
   if (!b.inWorld) return;
   world.removeRigidBody(b.body.get());
   b.inWorld = false;
 }
 
 void PhysicsWorld::Impl::addBodyObject(RigidBody::Impl& b) {
+  ++rayGeneration;
   if (b.inWorld || !b.enabled) return;
   world.addRigidBody(b.body.get());
   b.applyGravityFlag(gravity);
@@ -296,6 +300,7 @@ void PhysicsWorld::Impl::addBodyObject(RigidBody::Impl& b) {
 }
 
 void PhysicsWorld::Impl::readdObject(btCollisionObject& o, bool isBody) {
+  ++rayGeneration;
   if (isBody) {
     auto* rb = static_cast<btRigidBody*>(&o);
     world.removeRigidBody(rb);

@@ -28,7 +28,8 @@ struct MaskedRay : btCollisionWorld::RayResultCallback {
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return wants(proxy); }
+  bool wants(const btBroadphaseProxy* proxy) const {
     const Entry* e = entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return e && (e->layerBits & mask) && (triggers || !e->trigger);
   }
@@ -107,14 +108,24 @@ struct RayWalk {
 
   // Whether the segment enters the box before `limit` (a fraction of it),
   // widened a little so rounding never drops a box Bullet would visit.
-  bool enters(const btDbvtVolume& box, float limit) const {
-    btVector3 lo = (box.Mins() - from) * inverse, hi = (box.Maxs() - from) * inverse;
+  bool enters(const btVector3& mins, const btVector3& maxs, float limit) const {
+    btVector3 lo = (mins - from) * inverse, hi = (maxs - from) * inverse;
     btVector3 t0 = lo, t1 = hi;
     t0.setMin(hi);
     t1.setMax(lo);
     float near = std::max(std::max(t0.x(), t0.y()), std::max(t0.z(), 0.f));
     float far = std::min(std::min(t1.x(), t1.y()), std::min(t1.z(), limit));
     return near <= far * 1.0001f + 1e-6f;
+  }
+
+  // Each listed object whose bounds the segment enters.
+  void scan(const std::vector<const btCollisionObject*>& objects) {
+    for (const btCollisionObject* o : objects) {
+      const btBroadphaseProxy* p = o->getBroadphaseHandle();
+      if (!enters(p->m_aabbMin, p->m_aabbMax, result.m_closestHitFraction)) continue;
+      if (result.m_closestHitFraction == btScalar(0)) return;
+      test(*o);
+    }
   }
 
   // False once nothing nearer can be hit.
@@ -126,7 +137,7 @@ struct RayWalk {
       const btDbvtNode* n = stack[--depth];
       // The nearest hit only gets nearer: boxes beyond it hold nothing to add
       // (for every-hit casts it stays at the segment's end).
-      if (!enters(n->volume, result.m_closestHitFraction)) continue;
+      if (!enters(n->volume.Mins(), n->volume.Maxs(), result.m_closestHitFraction)) continue;
       if (n->isinternal()) {
         if (depth + 2 > stack.size()) stack.resize(2 * stack.size());
         stack[depth++] = n->childs[1];
@@ -140,7 +151,7 @@ struct RayWalk {
   }
 
   void test(const btCollisionObject& object) {
-    if (!result.needsCollision(const_cast<btBroadphaseProxy*>(object.getBroadphaseHandle()))) return;
+    if (!result.wants(object.getBroadphaseHandle())) return;
     const Entry* e = entryOf(&object);
     if (e && e->kind == Entry::Kind::Collider && !e->collider->rayTree.empty()) {
       castMesh(object, e->collider->rayTree);
@@ -165,8 +176,34 @@ struct RayWalk {
   }
 };
 
+constexpr size_t kMaxScanned = 24;  // more candidates than this: walk the broadphase trees
+
+// The objects a ray with this mask may hit, or null when there are many.
+const std::vector<const btCollisionObject*>* candidates(PhysicsWorld::Impl& impl, const MaskedRay& ray) {
+  for (auto& c : impl.rayCandidates)
+    if (c.generation == impl.rayGeneration && c.mask == ray.mask && c.triggers == ray.triggers)
+      return c.many ? nullptr : &c.objects;
+  auto& c = impl.rayCandidates[impl.nextRayCandidates++ % std::size(impl.rayCandidates)];
+  c.mask = ray.mask;
+  c.triggers = ray.triggers;
+  c.generation = impl.rayGeneration;
+  c.objects.clear();
+  c.many = false;
+  const btCollisionObjectArray& all = impl.world.getCollisionObjectArray();
+  for (int i = 0; i < all.size() && !c.many; ++i) {
+    if (!ray.wants(all[i]->getBroadphaseHandle())) continue;
+    c.many = c.objects.size() == kMaxScanned;
+    if (!c.many) c.objects.push_back(all[i]);
+  }
+  return c.many ? nullptr : &c.objects;
+}
+
 void castRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& end, MaskedRay& result) {
   RayWalk walk(toBt(origin), toBt(end), result);
+  if (const auto* objects = candidates(impl, result)) {
+    walk.scan(*objects);
+    return;
+  }
   // Moving objects first, then fixed ones, as Bullet walks them.
   for (const btDbvt& set : impl.broadphase.m_sets)
     if (!walk.walk(set.m_root, impl.rayStack)) return;
