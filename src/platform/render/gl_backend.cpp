@@ -37,7 +37,7 @@ struct Program {
 
 struct MeshProgram : Program {
   GLint viewProj, model, normalMat, uvScale, toSun, sunColor, ambSky, ambGround, color, emission, camPos,
-      fogColor, fog, spec, tex, sky;
+      fogColor, fog, fogDepth, fogSide, spec, tex, sky;
   void locate() {
     viewProj = loc("uViewProj");
     model = loc("uModel");
@@ -52,6 +52,8 @@ struct MeshProgram : Program {
     camPos = loc("uCamPos");
     fogColor = loc("uFogColor");
     fog = loc("uFog");
+    fogDepth = loc("uFogDepth");
+    fogSide = loc("uFogSide");
     spec = loc("uSpec");
     tex = loc("uTex");
     sky = loc("uSky");
@@ -73,6 +75,22 @@ struct GpuVertex {
   float uv[2];
 };
 #pragma pack(pop)
+
+// What the mesh shader needs to get a pixel's distance to the camera from its
+// window position and depth (see uFogDepth and uFogSide).
+void cameraDistanceUniforms(const MeshProgram& p, const CameraView& v) {
+  const Mat4& m = v.projection;
+  bool ortho = v.camera->orthographic;
+  float w = static_cast<float>(std::max(v.vw, 1)), h = static_cast<float>(std::max(v.vh, 1));
+  if (ortho)
+    glUniform4f(p.fogDepth, 0, -2 / m[2][2], (1 + m[3][2]) / m[2][2], 0);
+  else
+    glUniform4f(p.fogDepth, 1, 0, 0, 1);
+  // Where the view axis meets the window, in normalized device coordinates.
+  float cx = ortho ? m[3][0] : -m[2][0], cy = ortho ? m[3][1] : -m[2][1];
+  glUniform4f(p.fogSide, 2 / (w * m[0][0]), 2 / (h * m[1][1]), (-2 * v.vx / w - 1 - cx) / m[0][0],
+              (-2 * v.vy / h - 1 - cy) / m[1][1]);
+}
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.f + 0.5f); }
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -143,6 +161,10 @@ class GLBackend : public RenderBackend {
   std::vector<uint8_t> readback_;
   std::vector<uint32_t> batchOrder_;
   long frames_ = 0;
+  // A software GPU shades on worker threads only from a flush on, and this
+  // thread waits for them at the swap: flushing along the way lets them shade
+  // the first meshes while this thread still sends the rest.
+  bool softwareGpu_ = false;
   // Cached state.
   int blend_ = -1, depthTest_ = -1, depthWrite_ = -1, cull_ = -1;
 };
@@ -267,6 +289,9 @@ bool GLBackend::init() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasIbo_);
   glBindVertexArray(0);
 
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  softwareGpu_ = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                              std::strstr(renderer, "SwiftShader"));
   glFrontFace(GL_CW);  // meshes are clockwise seen from the front
   glCullFace(GL_BACK);
   glDepthFunc(GL_LEQUAL);
@@ -740,6 +765,7 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
   if (list.empty()) return;
   const MeshProgram* current = nullptr;
   const Material* lastMat = nullptr;
+  int drawsSinceFlush = 0;
   setDepth(true, !transparent);
   for (uint32_t idx : list) {
     const DrawItem& d = f.items[idx];
@@ -752,6 +778,7 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
       glUseProgram(p->id);
       glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &v.viewProjection[0][0]);
       glUniform3f(p->camPos, v.position.x, v.position.y, v.position.z);
+      cameraDistanceUniforms(*p, v);
       glUniform3f(p->toSun, f.toSun.x, f.toSun.y, f.toSun.z);
       glUniform3f(p->sunColor, f.sunLight.r, f.sunLight.g, f.sunLight.b);
       glUniform3f(p->ambSky, f.env.ambientSky.r, f.env.ambientSky.g, f.env.ambientSky.b);
@@ -785,6 +812,10 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t)(d.firstIndex * sizeof(uint32_t)));
     ++stats.drawCalls;
     stats.triangles += count / 3;
+    // Every few opaque draws: fewer would leave the workers idle longer, more
+    // would cost each of them a pass over every screen tile.
+    constexpr int kDrawsPerFlush = 12;
+    if (softwareGpu_ && !transparent && ++drawsSinceFlush % kDrawsPerFlush == 0) glFlush();
   }
 }
 

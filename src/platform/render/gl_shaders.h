@@ -20,18 +20,18 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV;
-// Few varyings: a software GPU sets up each one for every triangle.
-out vec3 vWorld;
+// Few varyings: a software GPU sets up each one for every triangle and
+// interpolates it for every pixel.
 out vec4 vTint;  // vertex colour times the light
 #ifdef TEX
 out vec2 vUV;
 #endif
 #ifdef SPEC
+out vec3 vWorld;
 out vec3 vNormal;
 #endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   vec3 n = normalize(uNormalMat * aNormal);
 #ifdef LIT
   float hemi = n.y * 0.5 + 0.5;
@@ -44,6 +44,7 @@ void main() {
   vUV = aUV * uUVScale;
 #endif
 #ifdef SPEC
+  vWorld = w.xyz;
   vNormal = n;
 #endif
   gl_Position = uViewProj * w;
@@ -57,21 +58,33 @@ uniform vec3 uEmission;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, 1 / (end - start), on (0 or 1)
+// The distance to the camera from the pixel's window position and depth, so
+// that no world position needs interpolating: view depth = x / gl_FragCoord.w
+// + y * gl_FragCoord.z + z, and gl_FragCoord.xy * uFogSide.xy + uFogSide.zw is
+// the offset from the view axis, per metre of depth where w is 1
+// (perspective), in metres where it is 0 (orthographic).
+uniform vec4 uFogDepth;
+uniform vec4 uFogSide;
 #ifdef SPEC
 uniform samplerCube uSky;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSpec;  // strength, shininess, reflectivity
 #endif
-in vec3 vWorld;
 in vec4 vTint;
 #ifdef TEX
 in vec2 vUV;
 #endif
 #ifdef SPEC
+in vec3 vWorld;
 in vec3 vNormal;
 #endif
 out vec4 fragColor;
+float cameraDistance() {
+  float depth = uFogDepth.x / gl_FragCoord.w + uFogDepth.y * gl_FragCoord.z + uFogDepth.z;
+  vec2 side = (gl_FragCoord.xy * uFogSide.xy + uFogSide.zw) * mix(1.0, depth, uFogDepth.w);
+  return sqrt(depth * depth + dot(side, side));
+}
 void main() {
 #ifdef TEX
   vec4 base = texture(uTex, vUV) * vTint * uColor;
@@ -79,9 +92,9 @@ void main() {
   vec4 base = vTint * uColor;  // untextured: no sampling, a large share of a software GPU's work
 #endif
   vec3 c = base.rgb;
+#ifdef SPEC
   vec3 toCam = uCamPos - vWorld;
   float dist = length(toCam);
-#ifdef SPEC
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = toCam / max(dist, 1e-4);
@@ -90,6 +103,8 @@ void main() {
   c = mix(c, texture(uSky, reflect(-v, n)).rgb, clamp(fresnel, 0.0, 1.0));
   vec3 h = normalize(uToSun + v);
   c += uSunColor * (uSpec.x * pow(max(dot(n, h), 0.0), uSpec.y));
+#else
+  float dist = cameraDistance();
 #endif
   c += uEmission;
   float f = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
