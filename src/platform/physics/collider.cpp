@@ -48,6 +48,26 @@ std::unique_ptr<btCollisionShape> makeHull(const std::vector<Vec3>& points, cons
   return hull;
 }
 
+// Bullet's mesh shape, with contact queries answered by the collider's own
+// tree: the same triangles in the same order as Bullet's tree gives them, in
+// less time.
+class MeshShape : public btBvhTriangleMeshShape {
+ public:
+  MeshShape(btStridingMeshInterface* mesh, const phys::MeshRayTree& tree)
+      : btBvhTriangleMeshShape(mesh, true, true), tree_(tree), bvh_(*getOptimizedBvh()) {}
+
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& lo,
+                           const btVector3& hi) const override {
+    auto report = [&](btVector3* triangle, int index) { callback->processTriangle(triangle, 0, index); };
+    if (tree_.answersBoxes() && tree_.overlapping(bvh_, lo, hi, report)) return;
+    btBvhTriangleMeshShape::processAllTriangles(callback, lo, hi);
+  }
+
+ private:
+  const phys::MeshRayTree& tree_;
+  const btQuantizedBvh& bvh_;
+};
+
 }  // namespace
 
 // ---- Impl ------------------------------------------------------------------------
@@ -125,8 +145,10 @@ void Collider::Impl::buildMesh(const std::vector<Vec3>& vertices, const std::vec
   m.m_vertexStride = sizeof(btVector3);
   meshArray = std::make_unique<btTriangleIndexVertexArray>();
   meshArray->addIndexedMesh(m, PHY_INTEGER);
-  shape = std::make_unique<btBvhTriangleMeshShape>(meshArray.get(), true, true);
   rayTree.build(meshVertices, meshIndices);
+  auto mesh = std::make_unique<MeshShape>(meshArray.get(), rayTree);
+  rayTree.adoptOrder(*mesh->getOptimizedBvh());
+  shape = std::move(mesh);
 }
 
 // ---- Collider -------------------------------------------------------------------

@@ -95,6 +95,7 @@ struct TreeBuilder {
   int32_t leaf(const MeshRayTree::Binary& b) {
     const auto index = static_cast<int32_t>(tree.leaves_.size());
     MeshRayTree::Leaf& l = tree.leaves_.emplace_back();
+    for (int32_t& t : l.triangle) t = -1;
     for (uint32_t c = 0; c < b.count; ++c) {
       const uint32_t t = order[b.first + c];
       btVector3 v[3];
@@ -151,6 +152,45 @@ struct TreeBuilder {
 void MeshRayTree::clear() {
   nodes_.clear();
   leaves_.clear();
+  keys_.clear();
+}
+
+bool MeshRayTree::adoptOrder(btQuantizedBvh& bvh) {
+  keys_.clear();
+  if (!bvh.isQuantized() || leaves_.empty()) return false;
+  size_t triangles = 0;
+  int32_t last = -1;
+  for (const Leaf& l : leaves_)
+    for (int32_t t : l.triangle) last = std::max(last, t);
+  std::vector<Key> byTriangle(static_cast<size_t>(last) + 1, Key{{}, {}, -1});
+  for (const Leaf& l : leaves_)
+    for (int c = 0; c < 4; ++c) triangles += l.triangle[c] >= 0;
+  // Bullet's leaves in its array order, which its walk follows; the array's
+  // unused tail (past the last node) holds nothing that counts.
+  const auto& nodes = bvh.getQuantizedNodeArray();
+  size_t seen = 0;
+  for (int i = 0; i < nodes.size() && seen < triangles; ++i) {
+    const btQuantizedBvhNode& n = nodes[i];
+    if (!n.isLeafNode() || n.getPartId() != 0) continue;
+    const int t = n.getTriangleIndex();
+    if (t < 0 || t > last || byTriangle[static_cast<size_t>(t)].rank >= 0) continue;
+    Key& k = byTriangle[static_cast<size_t>(t)];
+    for (int a = 0; a < 3; ++a) {
+      k.lo[a] = n.m_quantizedAabbMin[a];
+      k.hi[a] = n.m_quantizedAabbMax[a];
+    }
+    k.rank = i;
+    ++seen;
+  }
+  if (seen != triangles) return false;
+  keys_.assign(4 * leaves_.size(), Key{{}, {}, -1});
+  for (size_t l = 0; l < leaves_.size(); ++l)
+    for (int c = 0; c < 4; ++c)
+      if (leaves_[l].triangle[c] >= 0)
+        keys_[4 * l + static_cast<size_t>(c)] = byTriangle[static_cast<size_t>(leaves_[l].triangle[c])];
+  const unsigned short zero[3] = {0, 0, 0}, one[3] = {1, 1, 1};
+  quantum_ = bvh.unQuantize(one) - bvh.unQuantize(zero);
+  return true;
 }
 
 void MeshRayTree::build(const std::vector<btVector3>& vertices, const std::vector<int>& indices) {

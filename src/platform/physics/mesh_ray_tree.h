@@ -6,6 +6,8 @@
 // nearest hit so far.
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btVector3.h>
 
 #include <cmath>
@@ -33,6 +35,18 @@ class MeshRayTree {
   template <class Report>
   void cast(const btVector3& from, const btVector3& to, float limit, Report&& report) const;
 
+  // Contact queries by box, answered as Bullet's mesh tree `bvh` (built over
+  // the same triangles) answers them: the same triangles, in the same order.
+  // False (and box queries left to Bullet) if its tree is not the expected kind.
+  bool adoptOrder(btQuantizedBvh& bvh);
+  bool answersBoxes() const { return !keys_.empty(); }
+  // Every triangle whose Bullet box overlaps the box, by
+  // `report(vertices, triangleIndex)` in Bullet's order; false, reporting
+  // nothing, when more triangles overlap than one query keeps.
+  template <class Report>
+  bool overlapping(const btQuantizedBvh& bvh, const btVector3& lo, const btVector3& hi,
+                   Report&& report) const;
+
  private:
   typedef float Lanes __attribute__((vector_size(16)));
   typedef int LaneMask __attribute__((vector_size(16)));
@@ -43,8 +57,9 @@ class MeshRayTree {
     Lanes lo[3], hi[3];
     int32_t child[4];
   };
-  // Up to four triangles, one a lane: vertices (vertex, axis) and Bullet's
-  // unnormalised plane; unused lanes are all zero, a plane no ray crosses.
+  // Up to four triangles, one a lane: vertices (vertex, axis), Bullet's
+  // unnormalised plane and the mesh's triangle number; unused lanes are all
+  // zero, a plane no ray crosses, and number -1.
   struct alignas(64) Leaf {
     Lanes v[3][3];
     Lanes n[3], dist;
@@ -71,8 +86,17 @@ class MeshRayTree {
     return a > b ? a : b;
 #endif
   }
+  // A triangle's place in Bullet's tree (leaves are walked in this order)
+  // and its box there, quantised.
+  struct Key {
+    uint16_t lo[3], hi[3];
+    int32_t rank;
+  };
+
   std::vector<Node> nodes_;
   std::vector<Leaf> leaves_;
+  std::vector<Key> keys_;  // four a leaf, by lane
+  btVector3 quantum_;      // one step of Bullet's quantised boxes, per axis
 
   friend struct TreeBuilder;
 };
@@ -172,6 +196,62 @@ void MeshRayTree::cast(const btVector3& from, const btVector3& to, float limit, 
     } while (stack[depth].t > limit);
     at = stack[depth].child;
   }
+}
+
+template <class Report>
+bool MeshRayTree::overlapping(const btQuantizedBvh& bvh, const btVector3& lo, const btVector3& hi,
+                              Report&& report) const {
+  // Bullet's query box, and around it what may overlap it once quantised.
+  unsigned short qlo[3], qhi[3];
+  bvh.quantizeWithClamp(qlo, lo, 0);
+  bvh.quantizeWithClamp(qhi, hi, 1);
+  btVector3 widen = quantum_ * 3 + btVector3(0.002f, 0.002f, 0.002f);
+  btVector3 from = bvh.unQuantize(qlo) - widen, to = bvh.unQuantize(qhi) + widen;
+  Lanes boxLo[3], boxHi[3];
+  for (int a = 0; a < 3; ++a) {
+    boxLo[a] = Lanes{} + from[a];
+    boxHi[a] = Lanes{} + to[a];
+  }
+  struct Found {
+    int32_t rank;
+    uint32_t slot;
+  };
+  constexpr int kMaxFound = 256;
+  Found found[kMaxFound];
+  int count = 0;
+  int32_t stack[96];
+  int depth = 0;
+  stack[depth++] = 0;
+  while (depth) {
+    const int32_t at = stack[--depth];
+    if (at < 0) {
+      const uint32_t leaf = static_cast<uint32_t>(~at);
+      for (uint32_t c = 0; c < 4; ++c) {
+        const Key& k = keys_[4 * leaf + c];
+        if (k.rank < 0 || !testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, k.lo, k.hi)) continue;
+        if (count == kMaxFound) return false;
+        // Kept in rank order as they come (a query finds a few dozen at most).
+        int i = count++;
+        for (; i > 0 && found[i - 1].rank > k.rank; --i) found[i] = found[i - 1];
+        found[i] = {k.rank, 4 * leaf + c};
+      }
+      continue;
+    }
+    const Node& n = nodes_[static_cast<size_t>(at)];
+    LaneMask in = (n.lo[0] <= boxHi[0]) & (n.hi[0] >= boxLo[0]);
+    in &= (n.lo[1] <= boxHi[1]) & (n.hi[1] >= boxLo[1]);
+    in &= (n.lo[2] <= boxHi[2]) & (n.hi[2] >= boxLo[2]);
+    for (int c = 3; c >= 0; --c)
+      if (in[c]) stack[depth++] = n.child[c];
+  }
+  for (int i = 0; i < count; ++i) {
+    const Leaf& l = leaves_[found[i].slot / 4];
+    const uint32_t c = found[i].slot % 4;
+    btVector3 v[3];
+    for (int k = 0; k < 3; ++k) v[k].setValue(l.v[k][0][c], l.v[k][1][c], l.v[k][2][c]);
+    report(v, l.triangle[c]);
+  }
+  return true;
 }
 
 }  // namespace sl::phys
