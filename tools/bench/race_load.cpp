@@ -1,6 +1,6 @@
 // A race's simulation load, headless: ten cars (six on the grid, four more
-// spread along the road as traffic) lapping a real track, each steered toward
-// the path node after its nearest one. Prints how many times faster than real
+// spread along the road as traffic) lapping a real track, each steered from
+// path node to path node. Prints how many times faster than real
 // time the whole frame loop runs on one core (frames of 1/60 s, physics at
 // 50 steps a second), which the race is budgeted to keep above 200.
 #include <benchmark/benchmark.h>
@@ -28,6 +28,7 @@ struct Driver {
   XCarController* car = nullptr;
   XAICarInput* left = nullptr;
   XAICarInput* right = nullptr;
+  int target = -1;  // the path node it heads for
 };
 
 struct RaceLoad {
@@ -70,13 +71,19 @@ struct RaceLoad {
     drivers.push_back(d);
   }
 
-  // Aim at the node after the nearest one: enough to keep cars lapping.
+  // Head for a path node and take the next one on coming near it, as a
+  // driver follows the road; a lost car looks for the nearest node again.
   void steer() {
     for (Driver& d : drivers) {
       const sl::Vec3 p = d.car->trans->position();
-      const int near = road->GetNearestPathNode(p, 8);
-      if (near < 0) continue;
-      const sl::Vec3 to = road->nodePosition(road->GetNextIndex(near)) - p;
+      if (d.target < 0 || sl::sqrMagnitude(road->nodePosition(d.target) - p) > 80 * 80) {
+        const int near = road->GetNearestPathNode(p, 8);
+        d.target = near < 0 ? -1 : road->GetNextIndex(near);
+      }
+      if (d.target < 0) continue;
+      if (sl::sqrMagnitude(road->nodePosition(d.target) - p) < 20 * 20)
+        d.target = road->GetNextIndex(d.target);
+      const sl::Vec3 to = road->nodePosition(d.target) - p;
       const sl::Vec3 local = glm::inverse(d.car->trans->rotation()) * to;
       const float s = std::clamp(std::atan2(local.x, local.z) / 0.4f, -1.f, 1.f);
       d.right->inputValue = std::max(0.f, s);
