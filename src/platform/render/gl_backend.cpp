@@ -64,6 +64,7 @@ struct GpuMesh {
   std::weak_ptr<Mesh> owner;
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  bool shortIndices = false;  // 16-bit: half the index reads
   unsigned version = 0;
 };
 
@@ -158,6 +159,7 @@ class GLBackend : public RenderBackend {
   std::vector<GpuMesh> meshes_;
   std::vector<uint32_t> freeMeshSlots_;
   std::vector<GpuVertex> scratch_;
+  std::vector<uint16_t> shortScratch_;
   std::vector<uint8_t> readback_;
   std::vector<uint32_t> batchOrder_;
   long frames_ = 0;
@@ -466,7 +468,14 @@ GpuMesh* GLBackend::meshFor(const DrawItem& d) {
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
     glBufferData(GL_ARRAY_BUFFER, scratch_.size() * sizeof(GpuVertex), scratch_.data(), usage);
     const std::vector<uint32_t>& indices = d.chunkedIndices ? *d.chunkedIndices : m.indices;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), usage);
+    g->shortIndices = m.positions.size() <= 65536;
+    if (g->shortIndices) {
+      shortScratch_.assign(indices.begin(), indices.end());
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, shortScratch_.size() * sizeof(uint16_t), shortScratch_.data(),
+                   usage);
+    } else {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), usage);
+    }
     g->indexCount = static_cast<GLsizei>(m.indices.size());
     g->version = mesh.version();
   }
@@ -809,7 +818,9 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
     glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, &nm[0][0]);
     GLsizei count = d.indexCount ? static_cast<GLsizei>(d.indexCount) : g->indexCount;
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t)(d.firstIndex * sizeof(uint32_t)));
+    size_t indexSize = g->shortIndices ? sizeof(uint16_t) : sizeof(uint32_t);
+    glDrawElements(GL_TRIANGLES, count, g->shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                   (void*)(uintptr_t)(d.firstIndex * indexSize));
     ++stats.drawCalls;
     stats.triangles += count / 3;
     // Every few opaque draws: fewer would leave the workers idle longer, more
