@@ -146,10 +146,11 @@ struct PhysicsWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
   } filter;
 
-  std::vector<RigidBody::Impl*> bodies;    // registered, in registration order
-  std::vector<Collider::Impl*> colliders;  // registered, in registration order
-  std::vector<Collider::Impl*> statics;    // placed Static
-  std::vector<Collider::Impl*> followers;  // placed Follower
+  std::vector<RigidBody::Impl*> bodies;     // registered, in registration order
+  std::vector<Collider::Impl*> colliders;   // registered, in registration order
+  std::vector<Collider::Impl*> statics;     // placed Static
+  std::vector<SceneObject*> staticObjects;  // their objects, by the same index (read every step)
+  std::vector<Collider::Impl*> followers;   // placed Follower
   bool structureDirty = false;
   bool querySyncNeeded = true;
   unsigned nextSerial = 1;
@@ -186,6 +187,8 @@ struct PhysicsWorld::Impl {
   void syncPoses();
   void syncBodies();
   void syncStandalones(std::vector<Collider::Impl*>& list);
+  void syncStandaloneIfChanged(Collider::Impl& c);
+  void syncStatics();
   void syncForQuery();
   void prepareBodies(float dt);
   void simulate(float dt);

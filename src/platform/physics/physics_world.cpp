@@ -189,7 +189,12 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
   switch (c.placement) {
     case Collider::Impl::Placement::Static:
       world.removeCollisionObject(c.object.get());
-      eraseValue(statics, &c);
+      for (size_t i = 0; i < statics.size(); ++i)
+        if (statics[i] == &c) {
+          statics.erase(statics.begin() + static_cast<long>(i));
+          staticObjects.erase(staticObjects.begin() + static_cast<long>(i));
+          break;
+        }
       break;
     case Collider::Impl::Placement::Follower:
       world.removeCollisionObject(c.object.get());
@@ -223,6 +228,7 @@ void PhysicsWorld::Impl::place(Collider::Impl& c) {
     c.placement = Collider::Impl::Placement::Static;
     addStandalone(c);
     statics.push_back(&c);
+    staticObjects.push_back(&c.owner.object());
     return;
   }
   RigidBody::Impl& b = *rb->impl();
@@ -402,22 +408,45 @@ void PhysicsWorld::Impl::syncBodies() {
   syncStandalones(followers);
 }
 
+void PhysicsWorld::Impl::syncStandaloneIfChanged(Collider::Impl& c) {
+  SceneObject& o = c.owner.object();
+  if (o.layer() != c.layer) {
+    c.layer = o.layer();
+    refreshEntryBits(c.entry);
+    readdObject(*c.object, false);
+  }
+  if (o.transform().version() != c.version) syncStandalone(c);
+}
+
 void PhysicsWorld::Impl::syncStandalones(std::vector<Collider::Impl*>& list) {
-  for (Collider::Impl* c : list) {
-    SceneObject& o = c->owner.object();
-    if (o.layer() != c->layer) {
-      c->layer = o.layer();
-      refreshEntryBits(c->entry);
-      readdObject(*c->object, false);
+  for (Collider::Impl* c : list) syncStandaloneIfChanged(*c);
+}
+
+// A track has hundreds of static colliders, nearly all still, each checked
+// twice a step: their objects come from one array and are fetched a few
+// ahead, so the checks wait on memory far less.
+void PhysicsWorld::Impl::syncStatics() {
+  constexpr size_t kAhead = 8;
+  const size_t n = statics.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const SceneObject* next = staticObjects[i + kAhead];
+      __builtin_prefetch(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+      // The version sits at the transform's end.
+      __builtin_prefetch(reinterpret_cast<const char*>(&next->transform()) + sizeof(Transform) - 1);
+      __builtin_prefetch(statics[i + kAhead]);
     }
-    if (o.transform().version() != c->version) syncStandalone(*c);
+    const SceneObject& o = *staticObjects[i];
+    const Collider::Impl& c = *statics[i];
+    if (o.layer() != c.layer || o.transform().version() != c.version) syncStandaloneIfChanged(*statics[i]);
   }
 }
 
 void PhysicsWorld::Impl::syncPoses() {
   checkGlobalSettings();
   syncBodies();
-  syncStandalones(statics);
+  syncStatics();
 }
 
 // Everything at the first query after each step; after that only teleported
