@@ -1,6 +1,7 @@
 // Physics figures for the race: ray casts per second against a 50,000-triangle
-// road mesh, and the cost of one physics step with 10 car-sized bodies and 40
-// ray casts (their spring rays), with the heap blocks allocated per step.
+// road mesh (spread over the road, and as driving cars cast them), and the
+// cost of one physics step with 10 car-sized bodies and 40 ray casts (their
+// spring rays), with the heap blocks allocated per step.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/log.h"
@@ -47,6 +48,31 @@ void BM_RaycastRoadMesh50k_SuspensionRay(benchmark::State& state) {
   state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaycastRoadMesh50k_SuspensionRay);
+
+// The spring rays of ten cars driving along the road: four rays a car, the
+// cars a little further on at every step, as a race casts them (the rays
+// above jump about the whole road, which costs more memory traffic).
+void BM_RaycastRoadMesh50k_SuspensionRaysOfDrivingCars(benchmark::State& state) {
+  World w;
+  PhysicsWorld::of(w);
+  buildRoad(w);
+  w.frame(Clock::kFixedStep);
+  const unsigned mask = Layers::mask({"Road"});
+  long i = 0, hits = 0;
+  for (auto _ : state) {
+    long step = i / 40, car = i / 4 % 10, wheel = i % 4;
+    float z = 50.f + static_cast<float>(car) * 6.f + static_cast<float>(step % 10000) * 0.2f;
+    z += wheel / 2 ? 1.3f : -1.3f;
+    float x = static_cast<float>(car % 2) * 4.f - 2.f + (wheel % 2 ? 0.8f : -0.8f);
+    RaycastHit hit;
+    hits += Physics::raycast({x, phystest::roadHeight(z) + 0.6f, z}, -kUp, hit, 1.2f, mask);
+    ++i;
+  }
+  state.counters["rays/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RaycastRoadMesh50k_SuspensionRaysOfDrivingCars);
 
 void BM_RaycastRoadMesh50k_LongSlantedRay(benchmark::State& state) {
   World w;
