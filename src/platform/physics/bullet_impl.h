@@ -171,7 +171,6 @@ struct PhysicsWorld::Impl {
     std::vector<const btCollisionObject*> objects;
   };
   RayCandidates rayCandidates[4];
-  unsigned nextRayCandidates = 0;
   unsigned rayGeneration = 0;
 
   void addBody(RigidBody::Impl& b);

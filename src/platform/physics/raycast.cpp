@@ -180,10 +180,18 @@ constexpr size_t kMaxScanned = 24;  // more candidates than this: walk the broad
 
 // The objects a ray with this mask may hit, or null when there are many.
 const std::vector<const btCollisionObject*>* candidates(PhysicsWorld::Impl& impl, const MaskedRay& ray) {
-  for (auto& c : impl.rayCandidates)
-    if (c.generation == impl.rayGeneration && c.mask == ray.mask && c.triggers == ray.triggers)
-      return c.many ? nullptr : &c.objects;
-  auto& c = impl.rayCandidates[impl.nextRayCandidates++ % std::size(impl.rayCandidates)];
+  PhysicsWorld::Impl::RayCandidates* free = nullptr;
+  for (auto& c : impl.rayCandidates) {
+    if (c.generation != impl.rayGeneration) {
+      free = &c;
+      continue;
+    }
+    if (c.mask == ray.mask && c.triggers == ray.triggers) return c.many ? nullptr : &c.objects;
+  }
+  // Every list is in use for other masks: this one walks the trees rather
+  // than rebuild a list at every cast when many masks take turns.
+  if (!free) return nullptr;
+  auto& c = *free;
   c.mask = ray.mask;
   c.triggers = ray.triggers;
   c.generation = impl.rayGeneration;
