@@ -1,9 +1,9 @@
 // Private to sl_physics: a bounding-box tree over a mesh collider's triangles
-// for ray casts. Bullet's own tree answers a short spring ray in hundreds of
-// nanoseconds (one-triangle leaves walked in a fixed order, one box at a
-// time); this one tests four boxes at once and four triangles at once, with
-// their planes ready, walks the nearest box first and skips boxes beyond the
-// nearest hit so far.
+// for ray casts, which also answers Bullet's contact queries by box. Bullet's
+// own tree answers a short spring ray in hundreds of nanoseconds (one-triangle
+// leaves walked in a fixed order, one box at a time); this one tests four
+// boxes at once and four triangles at once, with their planes ready, walks the
+// nearest box first and skips boxes beyond the nearest hit so far.
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>

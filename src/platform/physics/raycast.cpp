@@ -92,14 +92,16 @@ struct AllRays : MaskedRay {
 // Bullet's world ray test, walked here: Bullet's own walk of its broadphase
 // trees takes a fresh stack from the heap for every ray (its thread-safe
 // build), and its mesh test walks Bullet's mesh tree. Objects whose box the
-// ray enters are filtered by the callback and tested in tree order; meshes
-// are answered by their own ray tree.
+// ray enters (found in the broadphase trees or in a short list) are filtered
+// by the callback and tested one by one; meshes are answered by their own ray
+// tree, every other shape by Bullet.
 struct RayWalk {
   btVector3 from, to;
   btVector3 inverse;  // 1 / (to - from): finite along axes the ray does not move on
   MaskedRay& result;
 
   RayWalk(const btVector3& f, const btVector3& t, MaskedRay& r) : from(f), to(t), result(r) {
+    inverse.setZero();
     for (int a = 0; a < 3; ++a) {
       float d = t[a] - f[a];
       inverse[a] = std::abs(d) < 1e-30f ? 1e30f : 1 / d;
