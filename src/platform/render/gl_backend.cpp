@@ -140,7 +140,7 @@ class GLBackend : public RenderBackend {
   uint32_t context_ = 0;
   // Mesh programs by variant: [textured][unlit, lit, paint].
   MeshProgram meshPrograms_[2][3];
-  Program sky_, shadow_, canvas_, blur_, solid_;
+  Program sky_, sun_, shadow_, canvas_, blur_, solid_;
   Program billboards_[2][2];  // [soft disc][additive]
   GLuint emptyVao_ = 0;
   GLuint billboardVao_ = 0, billboardVbo_ = 0, quadIbo_ = 0;
@@ -228,6 +228,7 @@ bool GLBackend::init() {
       p.locate();
     }
   sky_.id = compile(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky");
+  sun_.id = compile(shaders::kSkyVertex, shaders::kSkyFragment, "#define SUN\n", "sun");
   for (int disc = 0; disc < 2; ++disc)
     for (int add = 0; add < 2; ++add) {
       std::string defines = std::string(disc ? "#define DISC\n" : "") + (add ? "#define ADD\n" : "");
@@ -239,7 +240,7 @@ bool GLBackend::init() {
   canvas_.id = compile(shaders::kCanvasVertex, shaders::kCanvasFragment, "", "canvas");
   blur_.id = compile(shaders::kFullscreenVertex, shaders::kBlurFragment, "", "radial blur");
   solid_.id = compile(shaders::kFullscreenVertex, shaders::kSolidFragment, "", "overlay");
-  for (const Program* p : {&sky_, &shadow_, &canvas_, &blur_, &solid_})
+  for (const Program* p : {&sky_, &sun_, &shadow_, &canvas_, &blur_, &solid_})
     if (!p->id) return false;
 
   glGenVertexArrays(1, &emptyVao_);
@@ -324,7 +325,7 @@ GLBackend::~GLBackend() {
   for (auto& row : meshPrograms_)
     for (MeshProgram& p : row)
       if (p.id) glDeleteProgram(p.id);
-  for (const Program* p : {&sky_, &shadow_, &canvas_, &blur_, &solid_})
+  for (const Program* p : {&sky_, &sun_, &shadow_, &canvas_, &blur_, &solid_})
     if (p->id) glDeleteProgram(p->id);
   for (auto& row : billboards_)
     for (Program& p : row)
@@ -834,15 +835,16 @@ void GLBackend::drawSky(const FrameData&, const CameraView& v, RenderStats& stat
   setDepth(true, false);
   setBlend(BlendMode::Opaque);
   setCull(false);
-  glUseProgram(sky_.id);
   Mat4 rot = v.projection * Mat4(Mat3(v.view));
+  glUseProgram(sky_.id);
   glUniformMatrix4fv(sky_.loc("uViewProjRot"), 1, GL_FALSE, &rot[0][0]);
-  glUniform1i(sky_.loc("uTex"), 0);
-  bindTexture(nullptr, 0);
   glBindVertexArray(domeVao_);
   glDrawElements(GL_TRIANGLES, sunFirstIndex_, GL_UNSIGNED_INT, nullptr);
   // The sun adds its light where the dome shows (depth equal: only uncovered sky).
   setBlend(BlendMode::Additive);
+  glUseProgram(sun_.id);
+  glUniformMatrix4fv(sun_.loc("uViewProjRot"), 1, GL_FALSE, &rot[0][0]);
+  glUniform1i(sun_.loc("uTex"), 0);
   bindTexture(sunTexture_.get(), 0);
   glDrawElements(GL_TRIANGLES, domeIndices_ - sunFirstIndex_, GL_UNSIGNED_INT,
                  (void*)(uintptr_t)(sunFirstIndex_ * sizeof(uint32_t)));

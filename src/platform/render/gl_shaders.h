@@ -131,12 +131,21 @@ void main() {
 }
 )";
 
+// SUN: the sun quad's texture; the dome itself samples nothing.
 inline constexpr const char* kSkyFragment = R"(
-uniform sampler2D uTex;
 in vec4 vColor;
+#ifdef SUN
+uniform sampler2D uTex;
 in vec2 vUV;
+#endif
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUV) * vColor; }
+void main() {
+#ifdef SUN
+  fragColor = texture(uTex, vUV) * vColor;
+#else
+  fragColor = vColor;
+#endif
+}
 )";
 
 inline constexpr const char* kBillboardVertex = R"(
