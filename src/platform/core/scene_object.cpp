@@ -9,7 +9,11 @@ SceneObject::SceneObject(World& world, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::setLayer(int layer) { layer_ = (layer < 0 || layer > 31) ? 0 : layer; }
+void SceneObject::setLayer(int layer) {
+  const int was = layer_;
+  layer_ = (layer < 0 || layer > 31) ? 0 : layer;
+  if (layer_ != was && transform_.watcher()) transform_.watcher()->transformChanged(transform_);
+}
 
 void SceneObject::setLayerRecursively(int layer) {
   setLayer(layer);

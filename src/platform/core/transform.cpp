@@ -11,6 +11,7 @@ namespace sl {
 
 void Transform::markDirty() {
   ++version_;
+  if (watcher_) watcher_->transformChanged(*this);
   if (dirty_) return;  // descendants are dirty already
   dirty_ = true;
   for (Transform* c : children_) c->markDirty();

@@ -11,8 +11,20 @@
 namespace sl {
 
 class SceneObject;
+class Transform;
 
 enum class Space { Self, World };
+
+// Told whenever a watched transform's world pose may have changed, or its
+// object's layer did: lets a system keep a short list of what moved instead
+// of checking every object it holds each step.
+class TransformWatcher {
+ public:
+  virtual void transformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform {
  public:
@@ -76,6 +88,9 @@ class Transform {
   // Bumped whenever the world matrix may have changed (renderers and physics
   // compare it with their own copy).
   unsigned version() const { return version_; }
+  // One watcher at most (null to stop); it must outlive the watch.
+  void setWatcher(TransformWatcher* w) { watcher_ = w; }
+  TransformWatcher* watcher() const { return watcher_; }
 
  private:
   friend class SceneObject;
@@ -92,6 +107,7 @@ class Transform {
   mutable Mat4 world_{1};
   mutable bool dirty_ = true;
   unsigned version_ = 0;
+  TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace sl

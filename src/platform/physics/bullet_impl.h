@@ -73,6 +73,7 @@ struct Collider::Impl {
   int childIndex = -1;
   int layer = 0;
   unsigned version = ~0u;  // transform version last synced
+  bool queued = false;     // Static: in the world's list of moved statics
 
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
@@ -133,9 +134,12 @@ struct RigidBody::Impl {
   Vec3 velocityAt(const Vec3& p, bool before) const;
 };
 
-struct PhysicsWorld::Impl {
+// Watches the transforms of static colliders: of the hundreds a track has,
+// only the few that code moves (or moves to another layer) are looked at.
+struct PhysicsWorld::Impl : TransformWatcher {
   Impl();
   ~Impl();
+  void transformChanged(Transform& t) override;
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -146,11 +150,11 @@ struct PhysicsWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
   } filter;
 
-  std::vector<RigidBody::Impl*> bodies;     // registered, in registration order
-  std::vector<Collider::Impl*> colliders;   // registered, in registration order
-  std::vector<Collider::Impl*> statics;     // placed Static
-  std::vector<SceneObject*> staticObjects;  // their objects, by the same index (read every step)
-  std::vector<Collider::Impl*> followers;   // placed Follower
+  std::vector<RigidBody::Impl*> bodies;       // registered, in registration order
+  std::vector<Collider::Impl*> colliders;     // registered, in registration order
+  std::vector<Collider::Impl*> statics;       // placed Static
+  std::vector<Collider::Impl*> movedStatics;  // statics whose transform or layer changed since the sync
+  std::vector<Collider::Impl*> followers;     // placed Follower
   bool structureDirty = false;
   bool querySyncNeeded = true;
   unsigned nextSerial = 1;
@@ -187,7 +191,8 @@ struct PhysicsWorld::Impl {
   void syncBodies();
   void syncStandalones(std::vector<Collider::Impl*>& list);
   void syncStandaloneIfChanged(Collider::Impl& c);
-  void syncStatics();
+  void syncStatics();  // the statics code moved since the last sync
+  void unwatch(Collider::Impl& gone);
   void syncForQuery();
   void prepareBodies(float dt);
   void simulate(float dt);

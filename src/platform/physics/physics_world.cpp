@@ -189,12 +189,10 @@ void PhysicsWorld::Impl::unplace(Collider::Impl& c) {
   switch (c.placement) {
     case Collider::Impl::Placement::Static:
       world.removeCollisionObject(c.object.get());
-      for (size_t i = 0; i < statics.size(); ++i)
-        if (statics[i] == &c) {
-          statics.erase(statics.begin() + static_cast<long>(i));
-          staticObjects.erase(staticObjects.begin() + static_cast<long>(i));
-          break;
-        }
+      eraseValue(statics, &c);
+      if (c.queued) eraseValue(movedStatics, &c);
+      c.queued = false;
+      unwatch(c);
       break;
     case Collider::Impl::Placement::Follower:
       world.removeCollisionObject(c.object.get());
@@ -228,7 +226,7 @@ void PhysicsWorld::Impl::place(Collider::Impl& c) {
     c.placement = Collider::Impl::Placement::Static;
     addStandalone(c);
     statics.push_back(&c);
-    staticObjects.push_back(&c.owner.object());
+    c.owner.transform().setWatcher(this);
     return;
   }
   RigidBody::Impl& b = *rb->impl();
@@ -422,25 +420,34 @@ void PhysicsWorld::Impl::syncStandalones(std::vector<Collider::Impl*>& list) {
   for (Collider::Impl* c : list) syncStandaloneIfChanged(*c);
 }
 
-// A track has hundreds of static colliders, nearly all still, each checked
-// twice a step: their objects come from one array and are fetched a few
-// ahead, so the checks wait on memory far less.
-void PhysicsWorld::Impl::syncStatics() {
-  constexpr size_t kAhead = 8;
-  const size_t n = statics.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const SceneObject* next = staticObjects[i + kAhead];
-      __builtin_prefetch(next);
-      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
-      // The version sits at the transform's end.
-      __builtin_prefetch(reinterpret_cast<const char*>(&next->transform()) + sizeof(Transform) - 1);
-      __builtin_prefetch(statics[i + kAhead]);
-    }
-    const SceneObject& o = *staticObjects[i];
-    const Collider::Impl& c = *statics[i];
-    if (o.layer() != c.layer || o.transform().version() != c.version) syncStandaloneIfChanged(*statics[i]);
+void PhysicsWorld::Impl::transformChanged(Transform& t) {
+  for (const auto& comp : t.object().components()) {
+    auto* col = dynamic_cast<Collider*>(comp.get());
+    Collider::Impl* c = col ? col->impl() : nullptr;
+    if (!c || c->world != this || c->placement != Collider::Impl::Placement::Static || c->queued) continue;
+    c->queued = true;
+    movedStatics.push_back(c);
   }
+}
+
+// The object stops being watched once its last static collider leaves.
+void PhysicsWorld::Impl::unwatch(Collider::Impl& gone) {
+  Transform& t = gone.owner.transform();
+  if (t.watcher() != this) return;
+  for (const auto& comp : t.object().components()) {
+    auto* col = dynamic_cast<Collider*>(comp.get());
+    Collider::Impl* c = col ? col->impl() : nullptr;
+    if (c && c != &gone && c->world == this && c->placement == Collider::Impl::Placement::Static) return;
+  }
+  t.setWatcher(nullptr);
+}
+
+void PhysicsWorld::Impl::syncStatics() {
+  for (Collider::Impl* c : movedStatics) {
+    c->queued = false;
+    syncStandaloneIfChanged(*c);
+  }
+  movedStatics.clear();
 }
 
 void PhysicsWorld::Impl::syncPoses() {
@@ -450,7 +457,7 @@ void PhysicsWorld::Impl::syncPoses() {
 }
 
 // Everything at the first query after each step; after that only teleported
-// bodies (a car reset by code), which are few and cheap to check.
+// bodies (a car reset by code) and the statics code moved, which are few.
 void PhysicsWorld::Impl::syncForQuery() {
   flush();
   if (querySyncNeeded) {
@@ -460,6 +467,7 @@ void PhysicsWorld::Impl::syncForQuery() {
   }
   for (RigidBody::Impl* b : bodies)
     if (b->inWorld && b->owner.transform().version() != b->version) teleport(*b);
+  if (!movedStatics.empty()) syncStatics();
 }
 
 void PhysicsWorld::Impl::prepareBodies(float dt) {

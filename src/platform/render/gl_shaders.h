@@ -16,13 +16,14 @@ uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
+uniform vec4 uColor;  // the material's: applied here, once a vertex, not once a pixel
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV;
 // Few varyings: a software GPU sets up each one for every triangle and
 // interpolates it for every pixel.
-out vec4 vTint;  // vertex colour times the light
+out vec4 vTint;  // vertex colour times material colour times the light
 #ifdef TEX
 out vec2 vUV;
 #endif
@@ -36,9 +37,9 @@ void main() {
 #ifdef LIT
   float hemi = n.y * 0.5 + 0.5;
   vec3 light = mix(uAmbGround, uAmbSky, hemi) + uSunColor * max(dot(n, uToSun), 0.0);
-  vTint = vec4(aColor.rgb * light, aColor.a);
+  vTint = vec4(aColor.rgb * light, aColor.a) * uColor;
 #else
-  vTint = aColor;
+  vTint = aColor * uColor;
 #endif
 #ifdef TEX
   vUV = aUV * uUVScale;
@@ -53,7 +54,6 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
@@ -87,9 +87,9 @@ float cameraDistance() {
 }
 void main() {
 #ifdef TEX
-  vec4 base = texture(uTex, vUV) * vTint * uColor;
+  vec4 base = texture(uTex, vUV) * vTint;
 #else
-  vec4 base = vTint * uColor;  // untextured: no sampling, a large share of a software GPU's work
+  vec4 base = vTint;  // untextured: no sampling, a large share of a software GPU's work
 #endif
   vec3 c = base.rgb;
 #ifdef SPEC

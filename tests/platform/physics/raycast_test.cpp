@@ -114,6 +114,40 @@ TEST_F(PhysicsRaycast, SeesCollidersCreatedAndMovedSinceTheLastStep) {
   EXPECT_FALSE(Physics::raycast({0, 0, 10}, {0, 0, 1}, hit, 100)) << "a disabled collider is gone";
 }
 
+// Static colliders are looked at only when code moves them or changes their
+// layer: moves through a parent, layer changes and a collider switched off
+// and on again must all still be seen.
+TEST_F(PhysicsRaycast, StaticCollidersFollowParentsLayersAndReenabling) {
+  SceneObject* gate = world.createObject("Gate");
+  SceneObject* bar = wall("Bar", 0, "Default");
+  bar->transform().setParent(&gate->transform(), false);
+  gate->transform().setPosition({0, 0, 40});
+  step();
+  const unsigned road = 1u << layer("Road"), all = ~0u;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 0, 10}, {0, 0, 1}, hit, 100, all, false));
+  ASSERT_TRUE(Physics::raycast({0, 0, 30}, {0, 0, 1}, hit, 100, all, false));
+  EXPECT_EQ(hit.object(), bar) << "placed through its parent";
+  gate->transform().setPosition({0, 0, 50});  // the parent moves, the collider's own transform does not
+  step();
+  ASSERT_TRUE(Physics::raycast({0, 0, 30}, {0, 0, 1}, hit, 100, all, false));
+  EXPECT_NEAR(hit.point.z, 49.75f, 1e-3f);
+  bar->setLayer(layer("Road"));
+  ASSERT_TRUE(Physics::raycast({0, 0, 30}, {0, 0, 1}, hit, 100, road, false));
+  EXPECT_EQ(hit.object(), bar) << "moved to another layer";
+  auto* box = bar->getComponent<BoxCollider>();
+  box->setEnabled(false);
+  step();
+  gate->transform().setPosition({0, 0, 60});  // moved while off
+  box->setEnabled(true);
+  step();
+  ASSERT_TRUE(Physics::raycast({0, 0, 30}, {0, 0, 1}, hit, 100, road, false));
+  EXPECT_NEAR(hit.point.z, 59.75f, 1e-3f) << "switched on again where it now is";
+  gate->transform().setPosition({0, 0, 70});
+  ASSERT_TRUE(Physics::raycast({0, 0, 30}, {0, 0, 1}, hit, 100, road, false));
+  EXPECT_NEAR(hit.point.z, 69.75f, 1e-3f) << "and still followed after that";
+}
+
 TEST(PhysicsRaycastLargeBox, ShortRaysJustAboveAHugeBoxHitItsTop) {
   // A wheel's spring ray starts a few centimetres above the ground; on a big
   // flat box that must still hit, wherever on the box it is.
