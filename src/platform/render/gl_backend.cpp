@@ -37,7 +37,7 @@ struct Program {
 
 struct MeshProgram : Program {
   GLint viewProj, model, normalMat, uvScale, toSun, sunColor, ambSky, ambGround, color, emission, camPos,
-      fogColor, fog, fogDepth, fogSide, spec, tex, sky;
+      fogColor, fogPlane, spec, tex, sky;
   void locate() {
     viewProj = loc("uViewProj");
     model = loc("uModel");
@@ -51,9 +51,7 @@ struct MeshProgram : Program {
     emission = loc("uEmission");
     camPos = loc("uCamPos");
     fogColor = loc("uFogColor");
-    fog = loc("uFog");
-    fogDepth = loc("uFogDepth");
-    fogSide = loc("uFogSide");
+    fogPlane = loc("uFogPlane");
     spec = loc("uSpec");
     tex = loc("uTex");
     sky = loc("uSky");
@@ -77,20 +75,16 @@ struct GpuVertex {
 };
 #pragma pack(pop)
 
-// What the mesh shader needs to get a pixel's distance to the camera from its
-// window position and depth (see uFogDepth and uFogSide).
-void cameraDistanceUniforms(const MeshProgram& p, const CameraView& v) {
-  const Mat4& m = v.projection;
-  bool ortho = v.camera->orthographic;
-  float w = static_cast<float>(std::max(v.vw, 1)), h = static_cast<float>(std::max(v.vh, 1));
-  if (ortho)
-    glUniform4f(p.fogDepth, 0, -2 / m[2][2], (1 + m[3][2]) / m[2][2], 0);
-  else
-    glUniform4f(p.fogDepth, 1, 0, 0, 1);
-  // Where the view axis meets the window, in normalized device coordinates.
-  float cx = ortho ? m[3][0] : -m[2][0], cy = ortho ? m[3][1] : -m[2][1];
-  glUniform4f(p.fogSide, 2 / (w * m[0][0]), 2 / (h * m[1][1]), (-2 * v.vx / w - 1 - cx) / m[0][0],
-              (-2 * v.vy / h - 1 - cy) / m[1][1]);
+// The mesh shader's fog as a plane (see uFogPlane): the view looks down its
+// -z, so the depth in front of the camera is -(view row 2 . p + view[3][2]).
+void fogPlaneUniform(GLint loc, const EnvironmentSettings& e, const CameraView& v, bool enabled) {
+  if (!enabled || !e.fog) {
+    glUniform4f(loc, 0, 0, 0, -1);
+    return;
+  }
+  const Mat4& m = v.view;
+  float k = 1.f / std::max(1e-3f, e.fogEnd - e.fogStart);
+  glUniform4f(loc, -m[0][2] * k, -m[1][2] * k, -m[2][2] * k, (-m[3][2] - e.fogStart) * k);
 }
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.f + 0.5f); }
@@ -132,7 +126,7 @@ class GLBackend : public RenderBackend {
   void setBlend(BlendMode b);
   void setDepth(bool test, bool write);
   void setCull(bool cull);
-  void fogUniforms(GLint fogColor, GLint fog, const FrameData& f, bool enabled,
+  void fogUniforms(GLint fogColor, GLint fogPlane, const FrameData& f, const CameraView& v, bool enabled,
                    Color overrideColor = {-1, 0, 0, 0});
 
   std::unique_ptr<Window> owned_;  // destroyed after the GL objects (members go in reverse order)
@@ -689,12 +683,11 @@ void GLBackend::setCull(bool cull) {
     glDisable(GL_CULL_FACE);
 }
 
-void GLBackend::fogUniforms(GLint fogColor, GLint fog, const FrameData& f, bool enabled, Color over) {
-  const EnvironmentSettings& e = f.env;
-  Color c = over.r >= 0 ? over : e.fogColor;
+void GLBackend::fogUniforms(GLint fogColor, GLint fogPlane, const FrameData& f, const CameraView& v,
+                            bool enabled, Color over) {
+  Color c = over.r >= 0 ? over : f.env.fogColor;
   glUniform3f(fogColor, c.r, c.g, c.b);
-  float span = std::max(1e-3f, e.fogEnd - e.fogStart);
-  glUniform3f(fog, e.fogStart, 1.f / span, enabled && e.fog ? 1.f : 0.f);
+  fogPlaneUniform(fogPlane, f.env, v, enabled);
 }
 
 // ---- drawing -----------------------------------------------------------------------
@@ -788,7 +781,6 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
       glUseProgram(p->id);
       glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &v.viewProjection[0][0]);
       glUniform3f(p->camPos, v.position.x, v.position.y, v.position.z);
-      cameraDistanceUniforms(*p, v);
       glUniform3f(p->toSun, f.toSun.x, f.toSun.y, f.toSun.z);
       glUniform3f(p->sunColor, f.sunLight.r, f.sunLight.g, f.sunLight.b);
       glUniform3f(p->ambSky, f.env.ambientSky.r, f.env.ambientSky.g, f.env.ambientSky.b);
@@ -810,7 +802,7 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
                   m.emission.b * m.emission.a);
       glUniform2f(p->uvScale, m.uvScale.x, m.uvScale.y);
       bool additive = m.blend == BlendMode::Additive;
-      fogUniforms(p->fogColor, p->fog, f, m.fog, additive ? Color{0, 0, 0, 1} : Color{-1, 0, 0, 0});
+      fogUniforms(p->fogColor, p->fogPlane, f, v, m.fog, additive ? Color{0, 0, 0, 1} : Color{-1, 0, 0, 0});
       if (variant == 2) glUniform3f(p->spec, m.specular, m.shininess, m.reflectivity);
     }
     GpuMesh* g = meshFor(d);
@@ -882,9 +874,7 @@ void GLBackend::drawShadows(const FrameData& f, const CameraView& v, RenderStats
   glPolygonOffset(-1, -2);
   glUseProgram(shadow_.id);
   glUniformMatrix4fv(shadow_.loc("uViewProj"), 1, GL_FALSE, &v.viewProjection[0][0]);
-  glUniform3f(shadow_.loc("uCamPos"), v.position.x, v.position.y, v.position.z);
-  float span = std::max(1e-3f, f.env.fogEnd - f.env.fogStart);
-  glUniform3f(shadow_.loc("uFog"), f.env.fogStart, 1.f / span, f.env.fog ? 1.f : 0.f);
+  fogPlaneUniform(shadow_.loc("uFogPlane"), f.env, v, true);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(needed), GL_UNSIGNED_INT, nullptr);
   glDisable(GL_POLYGON_OFFSET_FILL);
   ++stats.drawCalls;
@@ -923,9 +913,8 @@ void GLBackend::drawBillboards(const FrameData& f, const CameraView& v, RenderSt
       glUniformMatrix4fv(p->loc("uViewProj"), 1, GL_FALSE, &v.viewProjection[0][0]);
       glUniform3f(p->loc("uRight"), v.right.x, v.right.y, v.right.z);
       glUniform3f(p->loc("uUp"), v.up.x, v.up.y, v.up.z);
-      glUniform3f(p->loc("uCamPos"), v.position.x, v.position.y, v.position.z);
       glUniform1i(p->loc("uTex"), 0);
-      fogUniforms(p->loc("uFogColor"), p->loc("uFog"), f, true);
+      fogUniforms(p->loc("uFogColor"), p->loc("uFogPlane"), f, v, true);
     }
     setBlend(b.blend);
     if (b.texture != disc) bindTexture(b.texture, 0);

@@ -17,6 +17,11 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec4 uColor;  // the material's: applied here, once a vertex, not once a pixel
+// Fog by view depth: world position -> (depth - fogStart) / (fogEnd - fogStart)
+// as one plane; (0, 0, 0, -1) when the material has no fog. Depth is affine in
+// the position, so interpolating it across a triangle is exact however large
+// the triangle, and a pixel only clamps it.
+uniform vec4 uFogPlane;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -24,6 +29,7 @@ layout(location = 3) in vec2 aUV;
 // Few varyings: a software GPU sets up each one for every triangle and
 // interpolates it for every pixel.
 out vec4 vTint;  // vertex colour times material colour times the light
+out float vFog;
 #ifdef TEX
 out vec2 vUV;
 #endif
@@ -48,6 +54,7 @@ void main() {
   vWorld = w.xyz;
   vNormal = n;
 #endif
+  vFog = dot(uFogPlane.xyz, w.xyz) + uFogPlane.w;
   gl_Position = uViewProj * w;
 }
 )";
@@ -57,14 +64,6 @@ uniform sampler2D uTex;
 uniform vec3 uEmission;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, 1 / (end - start), on (0 or 1)
-// The distance to the camera from the pixel's window position and depth, so
-// that no world position needs interpolating: view depth = x / gl_FragCoord.w
-// + y * gl_FragCoord.z + z, and gl_FragCoord.xy * uFogSide.xy + uFogSide.zw is
-// the offset from the view axis, per metre of depth where w is 1
-// (perspective), in metres where it is 0 (orthographic).
-uniform vec4 uFogDepth;
-uniform vec4 uFogSide;
 #ifdef SPEC
 uniform samplerCube uSky;
 uniform vec3 uToSun;
@@ -72,6 +71,7 @@ uniform vec3 uSunColor;
 uniform vec3 uSpec;  // strength, shininess, reflectivity
 #endif
 in vec4 vTint;
+in float vFog;
 #ifdef TEX
 in vec2 vUV;
 #endif
@@ -80,11 +80,6 @@ in vec3 vWorld;
 in vec3 vNormal;
 #endif
 out vec4 fragColor;
-float cameraDistance() {
-  float depth = uFogDepth.x / gl_FragCoord.w + uFogDepth.y * gl_FragCoord.z + uFogDepth.z;
-  vec2 side = (gl_FragCoord.xy * uFogSide.xy + uFogSide.zw) * mix(1.0, depth, uFogDepth.w);
-  return sqrt(depth * depth + dot(side, side));
-}
 void main() {
 #ifdef TEX
   vec4 base = texture(uTex, vUV) * vTint;
@@ -103,12 +98,9 @@ void main() {
   c = mix(c, texture(uSky, reflect(-v, n)).rgb, clamp(fresnel, 0.0, 1.0));
   vec3 h = normalize(uToSun + v);
   c += uSunColor * (uSpec.x * pow(max(dot(n, h), 0.0), uSpec.y));
-#else
-  float dist = cameraDistance();
 #endif
   c += uEmission;
-  float f = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-  fragColor = vec4(mix(c, uFogColor, f), base.a);
+  fragColor = vec4(mix(c, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
 }
 )";
 
@@ -152,8 +144,7 @@ inline constexpr const char* kBillboardVertex = R"(
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
-uniform vec3 uCamPos;
-uniform vec3 uFog;
+uniform vec4 uFogPlane;  // as the mesh shader's
 layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec2 aUV;
@@ -165,7 +156,7 @@ void main() {
   vec3 p = aCenter + uRight * aCorner.x + uUp * aCorner.y;
   vUV = aUV;
   vColor = aColor;
-  vFog = clamp((length(uCamPos - p) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  vFog = clamp(dot(uFogPlane.xyz, p) + uFogPlane.w, 0.0, 1.0);
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
@@ -199,8 +190,7 @@ void main() {
 
 inline constexpr const char* kShadowVertex = R"(
 uniform mat4 uViewProj;
-uniform vec3 uCamPos;
-uniform vec3 uFog;
+uniform vec4 uFogPlane;  // as the mesh shader's
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in float aAlpha;
@@ -208,7 +198,7 @@ out vec2 vUV;
 out float vAlpha;
 void main() {
   vUV = aUV * 2.0 - 1.0;
-  float f = clamp((length(uCamPos - aPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  float f = clamp(dot(uFogPlane.xyz, aPos) + uFogPlane.w, 0.0, 1.0);
   vAlpha = aAlpha * (1.0 - f);
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }

@@ -78,6 +78,10 @@ void checkPicture(const Picture& pic) {
   Rgb grass = pic.at(60, 650);
   EXPECT_GT(grass.g, grass.r + 0.1f);
   EXPECT_GT(grass.g, grass.b + 0.1f);
+  // Fog (toward #bcd7ee from 25 m to 140 m): the grass near the horizon has
+  // taken on its blue, the grass at the camera's feet has not.
+  Rgb farGrass = pic.at(150, 250);
+  EXPECT_GT(farGrass.b, grass.b + 0.25f) << farGrass.b << " vs " << grass.b;
   Rgb road = pic.at(640, 690);
   EXPECT_LT(std::abs(road.r - road.b), 0.1f);
   EXPECT_LT(road.g, 0.45f);
