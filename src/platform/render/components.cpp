@@ -26,6 +26,7 @@ LightSprite::~LightSprite() { RenderRegistry::get().lightSprites.remove(this); }
 BlobShadow::~BlobShadow() { RenderRegistry::get().shadows.remove(this); }
 ScreenOverlay::~ScreenOverlay() { RenderRegistry::get().overlays.remove(this); }
 RadialBlur::~RadialBlur() { RenderRegistry::get().blurs.remove(this); }
+Occluder::~Occluder() { RenderRegistry::get().occluders.remove(this); }
 
 namespace {
 // Reads a string field naming an enumeration member.
@@ -252,6 +253,16 @@ void RadialBlur::readFields(FieldReader& r) {
 void RadialBlur::onEnable() { RenderRegistry::get().blurs.add(this); }
 void RadialBlur::onDisable() { RenderRegistry::get().blurs.remove(this); }
 
+void Occluder::readFields(FieldReader& r) {
+  if (!r.has("size")) return;
+  OccluderBox b;
+  r.field("center", b.center);
+  r.field("size", b.size);
+  boxes.assign(1, b);
+}
+void Occluder::onEnable() { RenderRegistry::get().occluders.add(this); }
+void Occluder::onDisable() { RenderRegistry::get().occluders.remove(this); }
+
 // ---- canvas helpers -------------------------------------------------------------------
 
 namespace {
@@ -330,6 +341,7 @@ void registerRenderComponents() {
   reg.add<BlobShadow>("BlobShadow");
   reg.add<ScreenOverlay>("ScreenOverlay");
   reg.add<RadialBlur>("RadialBlur");
+  reg.add<Occluder>("Occluder");
   reg.add<ScreenText>("ScreenText");
   reg.add<ScreenImage>("ScreenImage");
 }

@@ -54,6 +54,8 @@ ChunkedMesh buildChunks(const MeshData& m) {
     }
     ch.center = (lo + hi) * 0.5f;
     ch.radius = glm::length(hi - lo) * 0.5f;
+    ch.min = lo;
+    ch.max = hi;
     out.chunks.push_back(ch);
   }
   return out;

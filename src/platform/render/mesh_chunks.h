@@ -16,6 +16,7 @@ struct MeshChunk {
   uint32_t firstIndex = 0, indexCount = 0;
   Vec3 center{0};  // bounding sphere, mesh space
   float radius = 0;
+  Vec3 min{0}, max{0};  // bounding box, mesh space
 };
 
 struct ChunkedMesh {

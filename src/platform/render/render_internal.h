@@ -15,6 +15,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occluder.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_system.h"
 
@@ -41,6 +42,7 @@ struct RenderRegistry {
   EnabledList<BlobShadow> shadows;
   EnabledList<ScreenOverlay> overlays;
   EnabledList<RadialBlur> blurs;
+  EnabledList<Occluder> occluders;
   static RenderRegistry& get();
 };
 
@@ -53,6 +55,15 @@ struct DrawItem {
   uint32_t firstIndex = 0, indexCount = 0;  // a chunk of the mesh; count 0 = the whole mesh
   const Material* material = nullptr;
   Mat4 model{1};
+  Vec3 center{0};  // bounding sphere, world
+  float radius = 0;
+  Vec3 boxMin{0}, boxMax{0};  // bounding box, mesh space
+  int layer = 0;
+};
+
+// An occluder box in world space: the unit cube mapped by `boxToWorld`.
+struct OccluderDraw {
+  Mat4 boxToWorld{1};
   Vec3 center{0};  // bounding sphere, world
   float radius = 0;
   int layer = 0;
@@ -115,6 +126,7 @@ struct FrameData {
   float time = 0;  // unscaled seconds
   unsigned envVersion = 0;
   std::vector<DrawItem> items;
+  std::vector<OccluderDraw> occluders;
   std::vector<const Camera*> cameras;
   std::vector<CameraView> views;  // render targets first, then by ascending depth
   size_t viewCount = 0;

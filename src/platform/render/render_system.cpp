@@ -10,6 +10,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/mesh_chunks.h"
+#include "platform/render/occlusion.h"
 #include "platform/render/render_internal.h"
 #include "platform/render/window.h"
 
@@ -53,9 +54,13 @@ std::unique_ptr<RenderSystem> RenderSystem::createGL(World& world, std::unique_p
 }
 
 RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
-    : world_(world), backend_(std::move(backend)), frame_(std::make_unique<FrameData>()) {
+    : world_(world),
+      backend_(std::move(backend)),
+      frame_(std::make_unique<FrameData>()),
+      occlusion_(std::make_unique<OcclusionBuffer>()) {
   FrameData& f = *frame_;
   f.items.reserve(4096);
+  f.occluders.reserve(1024);
   f.views.resize(4);
   for (CameraView& v : f.views) {
     v.opaque.reserve(4096);
@@ -157,11 +162,15 @@ void gatherMeshes(World& w, FrameData& f) {
         d.indexCount = ch.indexCount;
         d.center = Vec3(d.model * Vec4(ch.center, 1));
         d.radius = ch.radius * scale;
+        d.boxMin = ch.min;
+        d.boxMax = ch.max;
         f.items.push_back(d);
       }
     } else {
       d.center = Vec3(d.model * Vec4(b.center(), 1));
       d.radius = glm::length(b.size()) * 0.5f * scale;
+      d.boxMin = b.min;
+      d.boxMax = b.max;
       f.items.push_back(d);
     }
     if (r->castShadow) {
@@ -172,6 +181,24 @@ void gatherMeshes(World& w, FrameData& f) {
   for (BlobShadow* s : reg.shadows.items) {
     if (&s->world() != &w) continue;
     addShadowQuad(f, s->transform().localToWorld(), s->offset, s->size, s->opacity);
+  }
+}
+
+void gatherOccluders(World& w, FrameData& f) {
+  f.occluders.clear();
+  for (Occluder* o : RenderRegistry::get().occluders.items) {
+    if (&o->world() != &w) continue;
+    const Mat4& m = o->transform().localToWorld();
+    float scale = maxScale(m);
+    for (const OccluderBox& b : o->boxes) {
+      OccluderDraw d;
+      d.boxToWorld =
+          m * glm::translate(Mat4(1), b.center) * glm::mat4_cast(b.rotation) * glm::scale(Mat4(1), b.size);
+      d.center = Vec3(m * Vec4(b.center, 1));
+      d.radius = glm::length(b.size) * 0.5f * scale;
+      d.layer = o->object().layer();
+      f.occluders.push_back(d);
+    }
   }
 }
 
@@ -257,9 +284,23 @@ void setUpView(CameraView& v, const Camera& c, Vec2 screen) {
     if (&b->object() == &c.object() && b->strength > 0.001f && !v.target) v.blur = b;
 }
 
-void cullAndSort(CameraView& v, const FrameData& f, RenderStats& stats) {
+// Fills the occlusion buffer with the occluders this view draws. Near the end
+// of the fog an occluder may stand where its own mesh is already fogged out
+// and not drawn, so only those well inside it count.
+void drawOccluders(OcclusionBuffer& ob, const CameraView& v, const FrameData& f) {
+  ob.begin(v.viewProjection, v.vh > 0 ? float(v.vw) / float(v.vh) : 1.f);
+  for (const OccluderDraw& o : f.occluders) {
+    if (!(v.cullingMask & (1u << o.layer))) continue;
+    if (f.env.fog && glm::distance(o.center, v.position) + o.radius * 1.2f + 1 > f.env.fogEnd) continue;
+    if (sphereInFrustum(v.viewProjection, o.center, o.radius)) ob.addBox(o.boxToWorld);
+  }
+}
+
+// `occlusion`: the view's filled occlusion buffer, or null to skip the test.
+void cullAndSort(CameraView& v, const FrameData& f, const OcclusionBuffer* occlusion, RenderStats& stats) {
   v.opaque.clear();
   v.transparent.clear();
+  if (occlusion && !occlusion->covered()) occlusion = nullptr;
   for (uint32_t i = 0; i < f.items.size(); ++i) {
     const DrawItem& d = f.items[i];
     if (!(v.cullingMask & (1u << d.layer))) continue;
@@ -268,6 +309,10 @@ void cullAndSort(CameraView& v, const FrameData& f, RenderStats& stats) {
         f.env.fog && d.material->fog && glm::distance(d.center, v.position) - d.radius > f.env.fogEnd;
     if (fogged || !sphereInFrustum(v.viewProjection, d.center, d.radius)) {
       ++stats.culled;
+      continue;
+    }
+    if (occlusion && occlusion->hidden(d.model, d.boxMin, d.boxMax)) {
+      ++stats.occluded;
       continue;
     }
     (d.material->blend == BlendMode::Opaque ? v.opaque : v.transparent).push_back(i);
@@ -291,6 +336,7 @@ void RenderSystem::gather(FrameData& f) {
   f.time = static_cast<float>(world_.clock().unscaledTime);
   gatherLighting(world_, f);
   gatherMeshes(world_, f);
+  gatherOccluders(world_, f);
 
   // Cameras: render targets first (the screen cameras may show them), then by depth.
   std::vector<const Camera*>& cams = f.cameras;
@@ -306,8 +352,13 @@ void RenderSystem::gather(FrameData& f) {
   Vec3 eye{0};
   bool haveEye = false;
   for (size_t i = 0; i < cams.size(); ++i) {
-    setUpView(f.views[i], *cams[i], f.screen);
-    cullAndSort(f.views[i], f, stats_);
+    CameraView& v = f.views[i];
+    setUpView(v, *cams[i], f.screen);
+    // Render targets are small pictures (mirrors, previews): occlusion is
+    // worth its cost only on the screen.
+    bool occlude = !v.target && !f.occluders.empty();
+    if (occlude) drawOccluders(*occlusion_, v, f);
+    cullAndSort(v, f, occlude ? occlusion_.get() : nullptr, stats_);
     if (!cams[i]->targetTexture && (!haveEye || cams[i]->object().compareTag("MainCamera"))) {
       eye = f.views[i].position;
       haveEye = true;

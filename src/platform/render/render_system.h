@@ -16,6 +16,7 @@ namespace sl {
 
 class Window;
 class RenderBackend;
+class OcclusionBuffer;
 struct FrameData;
 
 // Figures of the last frame, for benchmarks and the debug overlay.
@@ -23,7 +24,8 @@ struct RenderStats {
   int cameras = 0;
   int drawCalls = 0;
   int triangles = 0;
-  int culled = 0;  // renderers outside every camera's view
+  int culled = 0;    // renderers outside every camera's view
+  int occluded = 0;  // renderers in view but hidden behind occluders
   int particles = 0;
 };
 
@@ -62,6 +64,7 @@ class RenderSystem : public WorldSystem {
   World& world_;
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<FrameData> frame_;
+  std::unique_ptr<OcclusionBuffer> occlusion_;
   Canvas canvas_;
   RenderStats stats_;
   std::string screenshotPath_;

@@ -13,6 +13,7 @@
 #include "platform/render/effects.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occluder.h"
 #include "platform/render/primitives.h"
 #include "platform/render/texture.h"
 #include "race/road/road_markers.h"
@@ -186,6 +187,7 @@ void buildScenery(sl::SceneObject* o, const Ctx& c) {
     sl::SceneObject* b = child(o, "Buildings");
     auto* mr = addRenderer(b, std::move(s.buildings), track_textures::facade(night));
     mr->material->unlit = night;  // lit windows glow at night
+    b->addComponent<sl::Occluder>()->boxes = std::move(s.buildingOccluders);
   }
   if (!s.props.positions.empty()) addRenderer(child(o, "Props"), std::move(s.props), nullptr);
   if (!s.signs.positions.empty()) {

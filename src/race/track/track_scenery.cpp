@@ -87,6 +87,17 @@ void addBuilding(MeshData& m, const Vec3& base, Vec2 size, float height, float y
                  Color(c.r * 0.6f, c.g * 0.6f, c.b * 0.6f));
 }
 
+// The solid inside of a building added by addBuilding, for the renderer to
+// cull what it hides: shrunk so that it stays behind the walls and roof.
+sl::OccluderBox buildingOccluder(const Vec3& base, Vec2 size, float height, float yaw) {
+  constexpr float kShrink = 0.25f;  // metres inside each wall and the roof
+  sl::OccluderBox b;
+  b.center = base + Vec3(0, (height - kShrink) * 0.5f, 0);
+  b.size = {size.x - 2 * kShrink, height - kShrink, size.y - 2 * kShrink};
+  b.rotation = sl::quatFromEuler({0, yaw, 0});
+  return b;
+}
+
 void addTree(MeshData& m, const Vec3& base, float height, bool pine, float shade) {
   Color trunk(0.36f, 0.25f, 0.16f), leaf = pine ? Color(0.16f * shade, 0.36f * shade, 0.2f * shade)
                                                 : Color(0.3f * shade, 0.52f * shade, 0.2f * shade);
@@ -222,6 +233,7 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
       float yaw = std::atan2(sec.forward.x, sec.forward.z) * sl::kRad2Deg;
       addBuilding(out.buildings, p - Vec3(0, 0.5f, 0), size, h, yaw,
                   palette[rng.range(0, static_cast<int>(palette.size()))]);
+      out.buildingOccluders.push_back(buildingOccluder(p - Vec3(0, 0.5f, 0), size, h, yaw));
       taken.push_back({p, r});
       break;
     }

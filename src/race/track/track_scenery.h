@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/mesh.h"
+#include "platform/render/occluder.h"
 #include "race/track/track_layout.h"
 
 struct SceneryMeshes {
@@ -15,6 +16,8 @@ struct SceneryMeshes {
   sl::MeshData props;               // untextured, vertex-coloured: trees, rocks, lamp posts
   sl::MeshData signs;               // chevron texture
   std::vector<sl::Vec3> lampHeads;  // where night lamps glow
+  // The solid inside of each building: the renderer culls what they hide.
+  std::vector<sl::OccluderBox> buildingOccluders;
 };
 
 // `ground(p)` gives the terrain height under a point.

@@ -10,6 +10,7 @@
 #include "platform/render/effects.h"
 #include "platform/render/mesh_chunks.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occluder.h"
 #include "platform/render/particles.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_system.h"
@@ -148,6 +149,7 @@ TEST_F(RenderWorld, ParticlesEmitByRateAndBurstWithinTheirPool) {
 TEST_F(RenderWorld, FramesAllocateNothingOnceWarm) {
   camera({0, 2, -10});
   for (int i = 0; i < 20; ++i) box({float(i % 5) * 2, 0, float(i / 5) * 2})->castShadow = true;
+  world.createObject("Wall")->addComponent<sl::Occluder>()->boxes.push_back({{4, 0, 12}, {30, 10, 1}});
   sl::SceneObject* o = world.createObject("Fx");
   auto* ps = o->addComponent<sl::ParticleSystem>();
   ps->emissionRate = 200;
@@ -168,7 +170,7 @@ TEST_F(RenderWorld, FramesAllocateNothingOnceWarm) {
 
 namespace {
 
-TEST(MeshChunks, SplitLargeMeshesIntoSpheresCoveringEveryTriangleOnce) {
+TEST(MeshChunks, SplitLargeMeshesIntoBoundsCoveringEveryTriangleOnce) {
   sl::MeshData m = sl::makePlane({400, 100}, 60);  // 7200 triangles over a long strip
   sl::ChunkedMesh c = sl::buildChunks(m);
   ASSERT_GT(c.chunks.size(), 3u);
@@ -176,8 +178,11 @@ TEST(MeshChunks, SplitLargeMeshesIntoSpheresCoveringEveryTriangleOnce) {
   size_t covered = 0;
   for (const sl::MeshChunk& ch : c.chunks) {
     covered += ch.indexCount;
-    for (uint32_t k = ch.firstIndex; k < ch.firstIndex + ch.indexCount; ++k)
+    for (uint32_t k = ch.firstIndex; k < ch.firstIndex + ch.indexCount; ++k) {
       EXPECT_LE(glm::distance(m.positions[c.indices[k]], ch.center), ch.radius + 1e-3f);
+      EXPECT_TRUE(glm::all(glm::greaterThanEqual(m.positions[c.indices[k]], ch.min)) &&
+                  glm::all(glm::lessThanEqual(m.positions[c.indices[k]], ch.max)));
+    }
   }
   EXPECT_EQ(covered, m.indices.size());
   // The same triangles' corners, each once.
