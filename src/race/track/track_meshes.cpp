@@ -178,7 +178,10 @@ void barrierColliders(std::vector<BarrierBox>& out, const TrackLayout& l, float 
     for (int i = 0; i < n; i += kBarrierSectionsPerBox) {
       const TrackSection& a = l.sections[i];
       const TrackSection& b = l.sections[(i + kBarrierSectionsPerBox) % n];
-      float off = l.edge + kBarrierThickness * 0.5f;
+      // The box's road face stands a little in front of the drawn wall: its
+      // straight 8 m span strays from the wall on curves, and a car stopped
+      // by it must not poke its bumper through the wall's single face.
+      float off = l.edge - kBarrierInset + kBarrierThickness * 0.5f;
       Vec3 pa = a.centre + a.right * edgeLateral(a, side, off);
       Vec3 pb = b.centre + b.right * edgeLateral(b, side, off);
       Vec3 dir = pb - pa;

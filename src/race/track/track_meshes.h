@@ -28,6 +28,7 @@ struct TrackMeshes {
 
 constexpr float kRoadTile = 16;  // metres of road per repeat of the asphalt texture
 constexpr float kBarrierThickness = 0.8f;
+constexpr float kBarrierInset = 0.3f;  // metres the collider's road face stands in front of the wall
 
 TrackMeshes buildTrackMeshes(const TrackLayout& layout, const TrackDesc& desc);
 // Terrain height under a point (the same ground the terrain mesh follows).
