@@ -25,6 +25,19 @@ SceneObject* buildRoad(World& w) {
   return road;
 }
 
+// The road in a world whose physics has stepped once, ready for ray casts.
+void readyRoad(World& w) {
+  PhysicsWorld::of(w);
+  buildRoad(w);
+  w.frame(Clock::kFixedStep);
+}
+
+void reportRays(benchmark::State& state, long hits) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rays/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / n;
+}
+
 // Rays from points spread along the road (a fixed sequence: no random draws).
 Vec3 rayOrigin(long i, float height) {
   float z = static_cast<float>((i * 7919) % 2400) + 50.f + static_cast<float>(i % 13) * 0.37f;
@@ -34,18 +47,14 @@ Vec3 rayOrigin(long i, float height) {
 
 void BM_RaycastRoadMesh50k_SuspensionRay(benchmark::State& state) {
   World w;
-  PhysicsWorld::of(w);
-  buildRoad(w);
-  w.frame(Clock::kFixedStep);
+  readyRoad(w);
   const unsigned mask = Layers::mask({"Road"});
   long i = 0, hits = 0;
   for (auto _ : state) {
     RaycastHit hit;
     hits += Physics::raycast(rayOrigin(i++, 0.6f), -kUp, hit, 1.2f, mask);
   }
-  state.counters["rays/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+  reportRays(state, hits);
 }
 BENCHMARK(BM_RaycastRoadMesh50k_SuspensionRay);
 
@@ -54,9 +63,7 @@ BENCHMARK(BM_RaycastRoadMesh50k_SuspensionRay);
 // above jump about the whole road, which costs more memory traffic).
 void BM_RaycastRoadMesh50k_SuspensionRaysOfDrivingCars(benchmark::State& state) {
   World w;
-  PhysicsWorld::of(w);
-  buildRoad(w);
-  w.frame(Clock::kFixedStep);
+  readyRoad(w);
   const unsigned mask = Layers::mask({"Road"});
   long i = 0, hits = 0;
   for (auto _ : state) {
@@ -68,25 +75,19 @@ void BM_RaycastRoadMesh50k_SuspensionRaysOfDrivingCars(benchmark::State& state) 
     hits += Physics::raycast({x, phystest::roadHeight(z) + 0.6f, z}, -kUp, hit, 1.2f, mask);
     ++i;
   }
-  state.counters["rays/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+  reportRays(state, hits);
 }
 BENCHMARK(BM_RaycastRoadMesh50k_SuspensionRaysOfDrivingCars);
 
 void BM_RaycastRoadMesh50k_LongSlantedRay(benchmark::State& state) {
   World w;
-  PhysicsWorld::of(w);
-  buildRoad(w);
-  w.frame(Clock::kFixedStep);
+  readyRoad(w);
   long i = 0, hits = 0;
   for (auto _ : state) {
     RaycastHit hit;
     hits += Physics::raycast(rayOrigin(i++, 30.f), {0.3f, -1, 0.8f}, hit, 200);
   }
-  state.counters["rays/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+  reportRays(state, hits);
 }
 BENCHMARK(BM_RaycastRoadMesh50k_LongSlantedRay);
 
