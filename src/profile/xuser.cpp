@@ -1,6 +1,6 @@
 #include "profile/xuser.h"
 
-#include "core/global/xglobal.h"
+#include "core/config/car_performance.h"
 #include "profile/local_db.h"
 
 XUser* XUser::instance = nullptr;
@@ -58,7 +58,7 @@ XUser::CarData::CarData(const XGameConfigs::Racer& racer)
   carName = cfg->name;
   carRange = cfg->carRangeId;
   if (racer.performance > 0) {
-    int lv = XGlobal::getCarPerformanceLevel(index, racer.performance);
+    int lv = carPerformanceLevel(index, racer.performance);
     topSpeedLevel = accLevel = nosSpeedLevel = handleLevel = lv;
   } else {
     topSpeedLevel = racer.topSpdLevel;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/bus/msg_facade.h"
+#include "core/config/car_performance.h"
 #include "core/global/xglobal_hooks.h"
 #include "core/sdk/orvex_sdk.h"
 #include "platform/core/assets.h"
@@ -189,18 +190,10 @@ sl::Routine XGlobal::CoLoadLevel(std::string levelName, std::function<void()> co
   if (load->progress() > 0.9f && completeAction) completeAction();
 }
 
-float XGlobal::getCarBasePerformance(int carIdx) {
-  const XGameConfigs::Car& car = XGameConfigs::instance->cars[carIdx];
-  return car.topSpeed + car.acc + car.nosSpeed + car.handle;
-}
+float XGlobal::getCarBasePerformance(int carIdx) { return carBasePerformance(carIdx); }
 
 int XGlobal::getCarPerformanceLevel(int carIdx, float performance) {
-  const XGameConfigs& c = *XGameConfigs::instance;
-  const float base = getCarBasePerformance(carIdx);
-  const float step = c.topSpeedPerLevel + (3 - c.accPerLevel) + 3 * c.nosSpeedPerLevel + 3 * c.handlePerLevel;
-  for (int level = 0; level < 30; ++level)
-    if (performance <= base + static_cast<float>(level) * step) return level;
-  return 30;
+  return carPerformanceLevel(carIdx, performance);
 }
 
 // ---- companions ------------------------------------------------------------------------
