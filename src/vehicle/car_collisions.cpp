@@ -193,11 +193,13 @@ void XCarController::updateRenderState(bool st) {
 }
 
 namespace {
-// The component that draws `o`, if any: a mesh, a light sprite or particles.
+// The component that draws `o`, if any: a mesh, a light sprite, particles
+// or the blob shadow.
 sl::Component* rendererOf(sl::SceneObject& o) {
   if (auto* m = o.getComponent<sl::MeshRenderer>()) return m;
   if (auto* l = o.getComponent<sl::LightSprite>()) return l;
-  return o.getComponent<sl::ParticleSystem>();
+  if (auto* p = o.getComponent<sl::ParticleSystem>()) return p;
+  return o.getComponent<sl::BlobShadow>();
 }
 }  // namespace
 

@@ -146,6 +146,9 @@ void XCarController::start() {
   CalcWheelData();
   createSounds();
   createDriftSmoke();
+  // The shadow and the smoke built since creation blink with the rest.
+  contact.carAllRenders.clear();
+  checkRenders(object());
   init();
 }
 

@@ -5,12 +5,15 @@
 // delivers them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/core/object_builder.h"
+#include "platform/render/effects.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
 #include "race/road/road_system.h"
 #include "vehicle/car_rig.h"
 
@@ -275,26 +278,87 @@ TEST_F(CarCollisions, FallingBelowTheLowestRoadOrTurningOverResets) {
   EXPECT_TRUE(car().contact.flashing);
 }
 
+// Every component in the car's tree that draws something, and how many are on.
+struct Drawn {
+  int total = 0, on = 0, sprites = 0, particles = 0;
+};
+Drawn drawnOf(sl::SceneObject& o) {
+  Drawn d;
+  auto count = [&](sl::Component* c) {
+    if (!c) return;
+    ++d.total;
+    if (c->enabled()) ++d.on;
+  };
+  count(o.getComponent<sl::MeshRenderer>());
+  count(o.getComponent<sl::LightSprite>());
+  count(o.getComponent<sl::ParticleSystem>());
+  count(o.getComponent<sl::BlobShadow>());
+  if (o.getComponent<sl::LightSprite>()) ++d.sprites;
+  if (o.getComponent<sl::ParticleSystem>()) ++d.particles;
+  for (sl::Transform* c : o.transform().children()) {
+    Drawn k = drawnOf(c->object());
+    d.total += k.total;
+    d.on += k.on;
+    d.sprites += k.sprites;
+    d.particles += k.particles;
+  }
+  return d;
+}
+
 TEST_F(CarCollisions, TheBlinkStartsInvisibleTogglesAndEndsVisible) {
   ASSERT_FALSE(car().contact.carAllRenders.empty());
   auto visible = [&] { return car().contact.carAllRenders.front()->enabled(); };
   int flash = sl::Layers::nameToLayer("Flash"), normal = sl::Layers::nameToLayer("Vehicle");
+  const Drawn before = drawnOf(car().object());
+  ASSERT_GT(before.sprites, 0);
+  ASSERT_GT(before.particles, 0);
+  ASSERT_EQ(before.on, before.total);
   car().flashCar(true);
   EXPECT_FALSE(visible());
+  EXPECT_EQ(drawnOf(car().object()).on, 0) << "lights, sprites and particles blink with the meshes";
   EXPECT_EQ(car().BodyMeshes->layer(), flash);
+  EXPECT_EQ(car().object().layer(), flash) << "the body's collider leaves the cars' layer";
   int toggles = 0;
   bool last = visible();
   float t = 0;
   while (car().contact.flashing && t < 3) {
     car().flashStep();
     t += 0.02f;
+    const Drawn now = drawnOf(car().object());
+    EXPECT_TRUE(now.on == 0 || now.on == now.total) << "all at once, at " << t << " s";
     if (visible() != last) ++toggles, last = visible();
   }
   EXPECT_NEAR(t, 2.02f, 0.03f);
   EXPECT_TRUE(visible());
   EXPECT_EQ(car().BodyMeshes->layer(), normal);
+  EXPECT_EQ(car().object().layer(), normal);
   EXPECT_GE(toggles, 12);  // every 0.15 s
-  for (auto& r : car().contact.carAllRenders) EXPECT_TRUE(r->enabled());
+  EXPECT_EQ(drawnOf(car().object()).on, before.total);
+}
+
+// Two real cars in the physics world: the player drives into a parked car,
+// once solid and once blinking.
+TEST(CarBlink, ABlinkingCarDrivesThroughAnotherCarAndASolidOneDoesNot) {
+  for (bool blinking : {false, true}) {
+    CarRig rig(false, false);
+    sl::SceneObject* o = rig.world.instantiate("Car00");
+    o->transform().setPosition({0, 0.05f, 12});
+    XCarController& parked = *o->getComponent<XCarController>();
+    parked.isAI = true;
+    rig.settleAndRelease();  // the parked car waits frozen, as on a grid
+    XCarController& car = *rig.car;
+    float furthest = -1e9f;
+    for (int i = 0; i < 250; ++i) {
+      if (blinking && car.trans->position().z > 3 && !car.contact.flashing) car.flashCar(true);
+      rig.frames(1);
+      furthest = std::max(furthest, car.trans->position().z);
+    }
+    const float parkedZ = parked.trans->position().z;
+    if (blinking)
+      EXPECT_GT(furthest, parkedZ + 5) << "through the parked car";
+    else
+      EXPECT_LT(furthest, parkedZ - 3) << "stopped behind the parked car";
+  }
 }
 
 TEST_F(CarCollisions, HittingCarsAheadSlowsAndATrafficCarLeavesATenth) {

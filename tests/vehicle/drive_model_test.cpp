@@ -67,13 +67,18 @@ TEST(CarSteering, DragIsHalfThePreviousAccelerationTimesCosPlusATenthOfPeak) {
   CarRig rig;
   rig.driveUpTo(50);
   rig.steer(0.6f);
-  const float previous = rig.car->drive.currentAcceleration;
-  rig.car->DriveStep();
-  const float expected = -(previous * 0.5f * std::cos(rig.car->drive.steerAngle * sl::kDeg2Rad) +
-                           rig.car->drive.curMaxAcceleration * 0.1f);
-  EXPECT_NEAR(rig.car->drive.accExtend, expected, 1e-5f);
-  EXPECT_GT(rig.car->drive.steerAngle, 0);
-  EXPECT_EQ(rig.car->drive.steerDirection, Dir::Right);
+  XCarController& car = *rig.car;
+  // Everything the drag depends on, as the step will find it.
+  const float previous = car.drive.currentAcceleration;
+  const float peak = car.drive.curMaxAcceleration;
+  const float speed = glm::length(car.rigid->velocity());
+  const float lim = car.drive.steerLimitCurve.evaluate(speed / car.topSpeed());
+  const float angle = car.drive.maxSteerAngle * lim * 0.6f * 1.5f;  // the player's gain
+  ASSERT_GT(std::fabs(previous), 1) << "a drag test needs an acceleration to halve";
+  car.DriveStep();
+  EXPECT_NEAR(car.drive.steerAngle, angle, 1e-4f);
+  EXPECT_NEAR(car.drive.accExtend, -(previous * 0.5f * std::cos(angle * sl::kDeg2Rad) + peak * 0.1f), 1e-4f);
+  EXPECT_EQ(car.drive.steerDirection, Dir::Right);
 }
 
 TEST(CarSteering, SteeringRightTurnsRightAndRollsTheBodyOut) {
@@ -209,26 +214,32 @@ namespace {
 
 TEST(CarSetup, MapMarkerLightsAndHighSpeedEffectByKindOfCar) {
   struct Case {
-    bool ai, night;
+    bool ai, traffic, night;
     float markerY;
     sl::Color markerColor;
-  } cases[] = {{false, true, 150, XReadOnly::PLAYER_MAP_COLOR},
-               {true, false, 100, XReadOnly::RACER_MAP_COLOR}};
+  } cases[] = {{false, false, true, 150, XReadOnly::PLAYER_MAP_COLOR},
+               {true, false, false, 100, XReadOnly::RACER_MAP_COLOR},
+               {true, true, false, 0, {}}};
   for (const Case& c : cases) {
     CarRig rig(c.ai, false);
     rig.car->fx.nightLightOn = c.night;
+    rig.car->race.obstacleCar = c.traffic;  // as the AI driver marks a traffic car
     rig.frames(1);
     XCarController& car = *rig.car;
     sl::SceneObject* marker = car.object().find("MapCarPoint");
     ASSERT_NE(marker, nullptr);
-    EXPECT_TRUE(marker->activeSelf());
-    EXPECT_EQ(marker->transform().localPosition().y, c.markerY);
-    EXPECT_EQ(marker->getComponent<sl::MeshRenderer>()->material->color, c.markerColor);
+    EXPECT_EQ(marker->activeSelf(), !c.traffic) << "traffic cars are not on the map";
+    if (!c.traffic) {
+      EXPECT_EQ(marker->transform().localPosition().y, c.markerY);
+      EXPECT_EQ(marker->getComponent<sl::MeshRenderer>()->material->color, c.markerColor);
+    }
     EXPECT_EQ(car.nightLightL->activeSelf(), c.night);
     EXPECT_EQ(car.nightLightR->activeSelf(), c.night);
     EXPECT_FALSE(car.frontLightL->activeSelf());
     EXPECT_FALSE(car.fastSpeedFx->activeSelf());
     EXPECT_FALSE(car.brakeLightL->activeSelf());
+    rig.settleAndRelease();
+    EXPECT_EQ(car.fx.firstStartSmokeTime > 0, !c.traffic) << "only racers smoke at the start";
   }
 }
 
