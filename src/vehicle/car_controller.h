@@ -5,10 +5,12 @@
 // drift and the two-stage nitro, contacts and recovery, the car's sounds,
 // lights and effects, and the car's lap and rank bookkeeping.
 //
-// Sources: car_controller.cpp (life cycle, physics step, steering, driving),
-// car_drift.cpp and car_nitro.cpp (drift and nitro), car_collisions.cpp
-// (contacts, air time, recovery, flashing), car_effects.cpp (sound, lights,
-// effects), car_race.cpp (laps and rank).
+// Its state is grouped by those concerns: `drive`, `drift`, `contact`, `fx`
+// and `race`, each in its own source: car_controller.cpp (life cycle, physics
+// step, steering, driving), car_drift.cpp and car_nitro.cpp (drift and nitro),
+// car_collisions.cpp (contacts, air time, recovery, flashing), car_effects.cpp
+// (sound, lights, effects), car_race.cpp (laps and rank). Everything it needs
+// from the race around it comes through the race's context (race_context.h).
 #pragma once
 
 #include <cstdint>
