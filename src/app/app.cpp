@@ -38,7 +38,7 @@ int App::run() {
     installSystems(world, options_);
     // Driving tools, and the profile's sound volume until the audio player lands.
     RaceContext& race = RaceContext::of(world);
-    race.options = {options_.car, options_.overview};
+    race.setOptions({options_.car, options_.overview});
     race.setAudio(&sound);
     if (!options_.telemetry.empty() && !installCarTelemetry(world, options_.telemetry)) return 1;
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;

@@ -13,6 +13,11 @@ constexpr float kTiltDeadZone = 0.05f;  // g: tilts within this give no steering
 
 }  // namespace
 
+RaceContext& XCarInput::race() {
+  if (!race_) race_ = &RaceContext::of(world());
+  return *race_;
+}
+
 void XCarInput::readFields(sl::FieldReader& r) {
   r.field("maxValue", maxValue);
   r.field("inputValue", inputValue);
@@ -40,7 +45,7 @@ bool XCarButtonInput::isInteractable() const {
 
 void XCarButtonInput::onTouchDown() {
   XCarInput* in = target();
-  CarGuideLink& guide = RaceContext::of(world()).guide();
+  CarGuideLink& guide = race().guide();
   if (guide.forceGuiding()) {
     if (!isInteractable()) return;
     in->pressed = true;
@@ -97,7 +102,7 @@ void XCarTiltInput::applyTilt(float x) {
   auto set = [](XCarInput* in, float v) {
     if (in) in->inputValue = v;
   };
-  CarGuideLink& guide = RaceContext::of(world()).guide();
+  CarGuideLink& guide = race().guide();
   const bool forced = guide.forceGuiding();
   const int32_t step = forced ? guide.curGuideType() : CarGuideLink::None;
   if (forced && step >= CarGuideLink::None && step <= CarGuideLink::SelectControl) {

@@ -115,8 +115,9 @@ class RaceContext : public sl::WorldSystem {
   void setAudio(CarAudioLink* audio) { audio_ = audio; }
   void setGuide(CarGuideLink* guide) { guide_ = guide; }
   void setRoad(XRoadSystem* road);
-
-  DriveOptions options;
+  // The command line's driving choices, set once by the app.
+  const DriveOptions& options() const { return options_; }
+  void setOptions(const DriveOptions& options) { options_ = options; }
 
   // A new scene is a new race: not marked, reports re-armed, the default
   // HUD's counters cleared. Registered services stay until their owners go.
@@ -140,6 +141,7 @@ class RaceContext : public sl::WorldSystem {
   CarAudioLink* audio_ = nullptr;
   CarGuideLink* guide_ = nullptr;
   sl::Ref<XRoadSystem> road_;
+  DriveOptions options_;
   CarHudLink defaultHud_;
   CarAiLink defaultAi_;
   CarProgressLink defaultProgress_;

@@ -56,7 +56,7 @@ void XSandboxDriver::onDestroy() {
 
 XCarController* XSandboxDriver::spawnCar() {
   joinRace();
-  const int option = RaceContext::of(world()).options.carIndex;
+  const int option = RaceContext::of(world()).options().carIndex;
   int index = carIndex >= 0 ? carIndex : option >= 0 ? option : LocalDB::curCarIdx;
   const CarSetup setup = carSetupFor(index);
   sl::SceneObject* carObject = nullptr;
@@ -171,7 +171,7 @@ void XFollowCamera::readFields(sl::FieldReader& r) {
 }
 
 void XFollowCamera::start() {
-  if (RaceContext::of(world()).options.overview) overview = true;
+  if (RaceContext::of(world()).options().overview) overview = true;
 }
 
 namespace {
