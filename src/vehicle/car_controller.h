@@ -235,71 +235,24 @@ class XCarController : public sl::Component {
   ~XCarController() override;
   void readFields(sl::FieldReader& r) override;
 
-  // ---- drive model ------------------------------------------------------
+  // ---- what the race, the HUD, the AI driver and the track items call ----
   float topSpeed() const { return drive.originTopSpeed_ + drift.currentNitroSpeed; }  // m/s
   void SetState(CarState st);
   void resetProperty(float maxSpeedKPH, float maxAcc, float maxSteerAngle);
-  void init();
-  void initState();
-  void CalcWheelData();
-  void UpdateRotCenter();
-  float CalcCarAngle() const;
-  float CalcSteerRadius() const;
-  void Steering();
-  void Driving();
-  void CoGear(int i);
+  float CalcCarAngle() const;  // signed body-to-heading angle, degrees
   float getSteerValue() const { return drive.steerValue; }
   float getSteerAngle() const { return drive.steerAngle; }
   float getSteerAngleSpeed() const { return drive.steerAngleSpeed; }
   SteerDirection getsSteerDirection() const { return drive.steerDirection; }
   float getSteerAngleMaxLimit() const { return drive.steerAngleMaxLimit; }
-  // The whole physics step in its binding order (public for tests and tools
-  // that drive a car without the frame loop).
-  void DriveStep();
-
-  // ---- drift and nitro --------------------------------------------------
-  void CheckDrift();
-  void InitialDrift(CarState lastSt);
-  void SetCarAngular(float angular);
-  void OffsetCarAngular(float deltaAngle);
-  void updateDriftDis();
   void setNitroState(NosState st, bool force);
-  void checkNitroAcc();
   void addNitro(float num, ItemType nitroType);
-  void inputNitroPressed(XCarInput* input);
+  // (Re)subscribes to the nitro input's presses, after the inputs are bound.
   void resetInputNitro();
-  void OpenNitrolShow(bool show);
-  void closenitrol();
-  void setAccNitro1Active(bool show);
-  void setAccNitro2Active(bool show);
-
-  // ---- contacts, air time, recovery and flashing ------------------------
-  void CheckException();
   void resetCar();
-  void resetRigidVelocityY();
   void flashCar(bool flashState);
-  void updateRenderState(bool st);
-  void checkRenders(sl::SceneObject& object);
   bool isFlashing() const { return contact.flashing; }
-  void onCollisionEnter(const sl::Collision& c) override;
-  void onCollisionStay(const sl::Collision& c) override;
-  void onCollisionExit(const sl::Collision& c) override;
-  // The flash timers, at the start of each drive step while flashing.
-  void flashStep();
-  // The player's safe-drive timer, at the end of each drive step.
-  void safeDriveStep();
-
-  // ---- sound, lights and effects ----------------------------------------
-  void Sound();
-  void Lighting();
-  void Fx();
-  void showSmokeFx();
-  void showStartSmoke();
-  void drawRunFire(bool show);
-  void flashFrontLight();
   void resetFLFlashState(bool flash);
-
-  // ---- laps and rank ----------------------------------------------------
   // A traffic car (as its AI driver said).
   bool isObstacleCar() const { return race.obstacleCar; }
   void addDetectedPoint(int idx);
@@ -311,6 +264,20 @@ class XCarController : public sl::Component {
   void elimination();
   void goDie();
 
+  // ---- steps of the drive, public so that tests and tools can run one alone
+  // The whole physics step in its binding order.
+  void DriveStep();
+  // Air time, landing and the recovery checks: the last part of the step.
+  void CheckException();
+  void updateDriftDis();
+  // The flash timers, at the start of each drive step while flashing.
+  void flashStep();
+  // The player's safe-drive timer, at the end of each drive step.
+  void safeDriveStep();
+  void onCollisionEnter(const sl::Collision& c) override;
+  void onCollisionStay(const sl::Collision& c) override;
+  void onCollisionExit(const sl::Collision& c) override;
+
  protected:
   void awake() override;
   void start() override;
@@ -320,6 +287,19 @@ class XCarController : public sl::Component {
 
  private:
   bool isPlayer() const { return !isAI; }
+  RaceContext& context() const { return *context_; }
+
+  // Set-up and driving (car_controller.cpp).
+  void init();
+  void initState();
+  void CalcWheelData();
+  void settleThenFreeze();
+  void addShadowProjector();
+  void UpdateRotCenter();
+  float CalcSteerRadius() const;
+  void Steering();
+  void Driving();
+  void CoGear(int i);
   void rotateBody(float degrees);   // about the pivot along the car's up axis
   void turnHeading(float degrees);  // runningForward about the car's up axis
   void stabilisePitch();
@@ -332,33 +312,56 @@ class XCarController : public sl::Component {
   float brakeAccel() const;
   void integrateSpeed();
   void writeVelocity();
-  void driftStep();
-  void swingBackStep();
-  void setSkidVolume();
   void updateWheels(float frameTime);
   void updateFrontWheelYaw();
-  bool raceClockRunning() const;  // car_race.cpp
-  RaceContext& context() const { return *context_; }
-  void settleThenFreeze();
-  void addShadowProjector();
   sl::Routine gearRoutine();
+
+  // Drift and nitro (car_drift.cpp, car_nitro.cpp).
+  void CheckDrift();
+  void InitialDrift(CarState lastSt);
+  void driftStep();
+  void swingBackStep();
+  void SetCarAngular(float angular);
+  void OffsetCarAngular(float deltaAngle);
+  void checkNitroAcc();
+  void inputNitroPressed(XCarInput* input);
+  void OpenNitrolShow(bool show);
+  void closenitrol();
+  void setAccNitro1Active(bool show);
+  void setAccNitro2Active(bool show);
   sl::Routine highlightRoutine();
   sl::Routine pickupFlashRoutine(sl::Ref<sl::SceneObject> flash);
   sl::Routine aiNitroRoutine(float delay);
-  sl::Routine startSmokeRoutine();
-  sl::Routine runFireRoutine();
-  // Sounds the player's car starts (car_effects.cpp).
+
+  // Contacts, recovery and the blink (car_collisions.cpp).
+  void resetRigidVelocityY();
+  void updateRenderState(bool st);
+  void checkRenders(sl::SceneObject& object);
+  void findColliders(sl::SceneObject& object);  // the objects carrying the car's colliders
+  void turnAlongWall(const sl::Vec3& wallNormal);
+  void limitPlayerPitch();
+  void playCrashVoice();
+
+  // Sound, lights and effects (car_effects.cpp).
+  void Sound();
+  void Lighting();
+  void Fx();
+  void showSmokeFx();
+  void showStartSmoke();
+  void drawRunFire(bool show);
+  void flashFrontLight();
+  void setSkidVolume();
   void startSkidSound();
   void stopSkidSound();
   void playOnce(const sl::Ref<sl::AudioSource>& source);
   void stopSound(const sl::Ref<sl::AudioSource>& source);
   void createSounds();
   void createDriftSmoke();
-  // Contact helpers (car_collisions.cpp).
-  void findColliders(sl::SceneObject& object);  // the objects carrying the car's colliders
-  void turnAlongWall(const sl::Vec3& wallNormal);
-  void limitPlayerPitch();
-  void playCrashVoice();
+  sl::Routine startSmokeRoutine();
+  sl::Routine runFireRoutine();
+
+  // Laps and rank (car_race.cpp).
+  bool raceClockRunning() const;
 
   MulticastEvent<XCarInput*>::Id nitroListener_ = 0;
   sl::Ref<XCarInput> nitroListenedInput_;
