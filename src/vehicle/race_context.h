@@ -3,8 +3,8 @@
 // default, gathered in the context of the race the world is running. The race
 // director, the sandbox and free drive fill it: the owner of a service
 // registers it with its setter and clears it (setter with nullptr) when it
-// goes away. The specification-named static `instance` fields are how those
-// owners find the real objects; car code asks only the context.
+// goes away. The static `instance` fields of the one-of-a-kind components are
+// how those owners find the real objects; car code asks only the context.
 //
 // A context marked as a race expects real services: a silent default used
 // there logs one line, once per race. Scene switches start a new race.
