@@ -10,7 +10,6 @@
 
 namespace {
 constexpr float kTiltDeadZone = 0.05f;  // g: tilts within this give no steering
-
 }  // namespace
 
 RaceContext& XCarInput::race() {

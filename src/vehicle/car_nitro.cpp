@@ -95,18 +95,18 @@ void XCarController::setNitroState(NosState st, bool force) {
 }
 
 void XCarController::checkNitroAcc() {
+  const float dt = sl::Time::fixedDeltaTime();
   if (!drift.nitroAccelerating) {
-    drift.currentNitroSpeed =
-        std::max(0.f, drift.currentNitroSpeed - kNitroSpeedBleed * sl::Time::fixedDeltaTime());
+    drift.currentNitroSpeed = std::max(0.f, drift.currentNitroSpeed - kNitroSpeedBleed * dt);
     return;
   }
   const float prev = drift.nitroAcc;
-  drift.nitroAcc += kNitroAccGrowth * sl::Time::fixedDeltaTime();
+  drift.nitroAcc += kNitroAccGrowth * dt;
   if (drift.nitroState == Nos::Step2) {
-    drift.totalNitro -= drift.nitro2Consume * sl::Time::fixedDeltaTime();
+    drift.totalNitro -= drift.nitro2Consume * dt;
     drift.nitroAcc = std::min(drift.nitroAcc, drift.nitro2Acceleration);
   } else {
-    drift.totalNitro -= drift.nitro1Consume * sl::Time::fixedDeltaTime();
+    drift.totalNitro -= drift.nitro1Consume * dt;
     drift.nitroAcc = std::min(drift.nitroAcc, drift.nitro1Acceleration);
   }
   if (drift.totalNitro < 0) {
