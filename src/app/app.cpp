@@ -11,12 +11,19 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
+#include "profile/local_db.h"
 #include "vehicle/car_telemetry.h"
+#include "vehicle/race_context.h"
 #include "vehicle/sandbox.h"
 
 namespace {
 constexpr float kHeadlessFrame = 1.f / 60.f;  // seconds per frame when headless
 constexpr float kMaxFrame = 0.1f;             // a longer real frame is clamped (debugger, window drag)
+
+// The cars' sound volume is the player's setting in the profile.
+struct ProfileSound : CarAudioLink {
+  float soundVolume() const override { return LocalDB::soundVolume; }
+};
 }  // namespace
 
 int App::run() {
@@ -26,12 +33,13 @@ int App::run() {
   sl::Random::global().setSeed(seed);
   GameServices services(options_);
   try {
+    ProfileSound sound;  // outlives the world that uses it
     sl::World world;
     installSystems(world, options_);
-    // Driving tools.
-    VehicleOptions::carIndex = options_.car;
-    VehicleOptions::freeDrive = options_.freeDrive;
-    VehicleOptions::overview = options_.overview;
+    // Driving tools, and the profile's sound volume until the audio player lands.
+    RaceContext& race = RaceContext::of(world);
+    race.setOptions({options_.car, options_.overview});
+    race.setAudio(&sound);
     if (!options_.telemetry.empty() && !installCarTelemetry(world, options_.telemetry)) return 1;
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);

@@ -13,11 +13,12 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/render/effects.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
 #include "race/road/road_system.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
-#include "vehicle/car_race_services.h"
 #include "vehicle/wheel_suspension.h"
 
 using State = XCarController::CarState;
@@ -63,20 +64,13 @@ XCarController* carOf(sl::SceneObject* o) {
   return o->parent() ? o->parent()->getComponent<XCarController>() : nullptr;
 }
 
-XRoadSystem* roadOf(const sl::Ref<XRoadSystem>& own) { return own ? own.get() : XRoadSystem::instance.get(); }
-
-// A traffic car, as its AI driver says.
-bool trafficCar(const XCarController& car) {
-  return CarRaceServices::isObstacleCar ? CarRaceServices::isObstacleCar(car) : false;
-}
-
 }  // namespace
 
 // ---- recovery checks ------------------------------------------------------------
 
 void XCarController::CheckException() {
-  const float dt = kStep;
-  XRoadSystem* road = roadOf(roadSystem);
+  const float dt = sl::Time::fixedDeltaTime();
+  XRoadSystem* road = roadSystem ? roadSystem.get() : context().road();
   const float lowest = road ? road->lowestBounds.min.y : 0.f;
   if (trans->position().y < lowest - kFallMargin) {
     if (isPlayer()) sl::log::info("Drop into the Earth");
@@ -86,52 +80,52 @@ void XCarController::CheckException() {
   bool touching = false;
   for (auto* s : {suspensionFL.get(), suspensionFR.get(), suspensionRL.get(), suspensionRR.get()})
     if (s && s->isTouchGround) touching = true;
-  CarHudLink& hud = CarHudLink::current();
-  if (touching && floating) {
-    if (isPlayer()) playOnce(touchGroundSound);
-    floating = false;
+  CarHudLink& hud = context().hud();
+  if (touching && contact.floating) {
+    if (isPlayer()) playOnce(fx.touchGroundSound);
+    contact.floating = false;
     SetState(State::Run);
-    hud.totalFlyTime += curFlyTime;
-    curFlyTime = 0;
+    hud.totalFlyTime += contact.curFlyTime;
+    contact.curFlyTime = 0;
     if (isPlayer()) hud.resetTip(TipType::FlyTime, false);
     Vec3 e = trans->eulerAngles();
     trans->setEulerAngles({std::min(signedPitch(*trans), kLandingPitch), e.y, 0});
     if (rigid) rigid->setAngularVelocity(Vec3(0));
-  } else if (!touching && floating) {
-    curFlyTime = sl::Time::time() - floatStartTime;
+  } else if (!touching && contact.floating) {
+    contact.curFlyTime = sl::Time::time() - contact.floatStartTime;
     addNitro(kAirNitroPerSecond * dt, ItemType::None);
-    if (curFlyTime > maxFloatTime) {
-      if (isPlayer()) sl::log::info("Float overtime {}", maxFloatTime);
+    if (contact.curFlyTime > contact.maxFloatTime) {
+      if (isPlayer()) sl::log::info("Float overtime {}", contact.maxFloatTime);
       resetCar();
       return;
     }
-    if (isPlayer()) hud.updateFlyTime(curFlyTime);
+    if (isPlayer()) hud.updateFlyTime(contact.curFlyTime);
     float d = sl::deltaAngle(signedPitch(*trans), kFlightPitch);
     trans->rotate(sl::kRight, d * dt * kFlightPitchRate, sl::Space::Self);
     if (rigid) rigid->setAngularVelocity(Vec3(0));
   } else if (!touching) {
-    floating = true;
-    floatStartTime = sl::Time::time();
+    contact.floating = true;
+    contact.floatStartTime = sl::Time::time();
     if (isPlayer()) hud.resetTip(TipType::FlyTime, true);
   }
-  if (floating) {
-    if (state == State::Drift || state == State::DriftOver) {
-      trans->setRotation(sl::lookRotation(runningForward, trans->up()));
+  if (contact.floating) {
+    if (drive.state == State::Drift || drive.state == State::DriftOver) {
+      trans->setRotation(sl::lookRotation(drive.runningForward, trans->up()));
       SetState(State::Empty);
-    } else if (state == State::Run || state == State::Reverse) {
+    } else if (drive.state == State::Run || drive.state == State::Reverse) {
       SetState(State::Empty);
     }
   }
-  if (sl::angleBetween(trans->up(), sl::kUp) > maxUpAngle) {
+  if (sl::angleBetween(trans->up(), sl::kUp) > contact.maxUpAngle) {
     if (isPlayer()) sl::log::info("Up angle is too large, Reset Now");
     resetCar();
   }
 }
 
 void XCarController::resetCar() {
-  floating = false;
+  contact.floating = false;
   flashCar(true);
-  if (XRoadSystem* road = roadOf(roadSystem)) {
+  if (XRoadSystem* road = roadSystem ? roadSystem.get() : context().road()) {
     float t = road->getPassedTimeOnSpline(trans->position());
     float yaw = sl::eulerFromQuat(road->getRotationOnSpline(t)).y;
     if (road->antiClockwise) yaw += 180;
@@ -139,17 +133,18 @@ void XCarController::resetCar() {
                                   sl::quatFromEuler({0, yaw, 0}));
   }
   setNitroState(NosState::None, true);
-  if (aiCar && CarRaceServices::aiResetPos) CarRaceServices::aiResetPos(*aiCar);
+  if (XAICar* driver = aiCar.get()) context().aiDriver().resetPos(*driver);
   if (rigid) {
     const int k = world().random().range(-15, 15);  // km/h, -15..14
-    rigid->setVelocity(runningForward * (originTopSpeed_ * kResetSpeedShare + k * XReadOnly::Kph2Mps));
+    rigid->setVelocity(drive.runningForward *
+                       (drive.originTopSpeed_ * kResetSpeedShare + k * XReadOnly::Kph2Mps));
     rigid->setAngularVelocity(Vec3(0));
   }
   if (inputBrake) {
     inputBrake->inputValue = 0;
     inputBrake->pressed = false;
   }
-  braking = false;
+  drive.braking = false;
 }
 
 void XCarController::resetRigidVelocityY() {
@@ -164,49 +159,70 @@ void XCarController::resetRigidVelocityY() {
 // ---- flashing -----------------------------------------------------------------
 
 void XCarController::flashCar(bool flashState) {
-  flashing = flashState;
-  flashTime = XReadOnly::FLASH_TIME;
-  flashInterval = XReadOnly::FLASH_INTERVAL;
+  contact.flashing = flashState;
+  contact.flashTime = XReadOnly::FLASH_TIME;
+  contact.flashInterval = XReadOnly::FLASH_INTERVAL;
   updateRenderState(!flashState);
-  if (BodyMeshes) {
-    const int flashLayer = sl::Layers::nameToLayer(XReadOnly::CAR_FLASH_LAYER);
-    BodyMeshes->setLayer(flashState && flashLayer >= 0 ? flashLayer : carNormalLayer);
-  }
+  const int flashLayer = sl::Layers::nameToLayer(XReadOnly::CAR_FLASH_LAYER);
+  const int layer = flashState && flashLayer >= 0 ? flashLayer : contact.carNormalLayer;
+  if (BodyMeshes) BodyMeshes->setLayer(layer);
+  // The colliders decide what the car touches: on "Flash" other cars pass through.
+  for (const sl::Ref<sl::SceneObject>& o : contact.carColliders)
+    if (o) o->setLayer(layer);
 }
 
 void XCarController::flashStep() {
-  flashTime -= kStep;
-  if (flashTime < 0) {
+  const float dt = sl::Time::fixedDeltaTime();
+  contact.flashTime -= dt;
+  if (contact.flashTime < 0) {
     flashCar(false);
     return;
   }
-  flashInterval -= kStep;
-  if (flashInterval < 0) {
-    flashInterval = XReadOnly::FLASH_INTERVAL;
-    const bool on = !carAllRenders.empty() && carAllRenders.front() && carAllRenders.front()->enabled();
+  contact.flashInterval -= dt;
+  if (contact.flashInterval < 0) {
+    contact.flashInterval = XReadOnly::FLASH_INTERVAL;
+    const std::vector<sl::Ref<sl::Component>>& renders = contact.carAllRenders;
+    const bool on = !renders.empty() && renders.front() && renders.front()->enabled();
     updateRenderState(!on);
   }
 }
 
 void XCarController::updateRenderState(bool st) {
-  for (size_t i = carAllRenders.size(); i-- > 0;)
-    if (sl::MeshRenderer* r = carAllRenders[i].get()) r->setEnabled(st);
+  for (size_t i = contact.carAllRenders.size(); i-- > 0;)
+    if (sl::Component* r = contact.carAllRenders[i].get()) r->setEnabled(st);
 }
 
+namespace {
+// The component that draws `o`, if any: a mesh, a light sprite, particles
+// or the blob shadow.
+sl::Component* rendererOf(sl::SceneObject& o) {
+  if (auto* m = o.getComponent<sl::MeshRenderer>()) return m;
+  if (auto* l = o.getComponent<sl::LightSprite>()) return l;
+  if (auto* p = o.getComponent<sl::ParticleSystem>()) return p;
+  return o.getComponent<sl::BlobShadow>();
+}
+}  // namespace
+
 void XCarController::checkRenders(sl::SceneObject& o) {
-  if (auto* r = o.getComponent<sl::MeshRenderer>()) carAllRenders.push_back(r->ref<sl::MeshRenderer>());
+  if (sl::Component* r = rendererOf(o)) contact.carAllRenders.push_back(r->selfRef());
   const auto& children = o.transform().children();
   for (size_t i = children.size(); i-- > 0;) checkRenders(children[i]->object());
+}
+
+void XCarController::findColliders(sl::SceneObject& o) {
+  if (o.layer() == contact.carNormalLayer && o.getComponent<sl::Collider>())
+    contact.carColliders.push_back(o.ref());
+  for (sl::Transform* c : o.transform().children()) findColliders(c->object());
 }
 
 // ---- safe drive -----------------------------------------------------------------
 
 void XCarController::safeDriveStep() {
   if (!isPlayer()) return;
-  safeDriveTime += kStep;
-  if (safeDriveTime <= XReadOnly::SAFE_DRIVE_TIME) return;
-  safeDriveTime = 0;
-  CarHudLink& hud = CarHudLink::current();
+  contact.safeDriveTime += sl::Time::fixedDeltaTime();
+  if (contact.safeDriveTime <= XReadOnly::SAFE_DRIVE_TIME) return;
+  contact.safeDriveTime = 0;
+  CarHudLink& hud = context().hud();
   hud.safeDriveCount += 1;
   hud.resetTip(TipType::SafeDrive, true);
   addNitro(kSafeDriveNitro, ItemType::None);
@@ -235,28 +251,28 @@ void XCarController::turnAlongWall(const Vec3& n) {
 }
 
 void XCarController::playCrashVoice() {
-  if (!isPlayer() || collisionSoundPlaying) return;
-  collisionSoundPlaying = true;
-  startRoutine(DelayInvoke::start([this] { collisionSoundPlaying = false; }, kVoiceCooldown));
+  if (!isPlayer() || contact.collisionSoundPlaying) return;
+  contact.collisionSoundPlaying = true;
+  startRoutine(DelayInvoke::start([this] { contact.collisionSoundPlaying = false; }, kVoiceCooldown));
   int r = world().random().range(0, 100);
   const char* line = r < 25   ? "voice_crash_no_good"
                      : r < 50 ? "voice_crash_thatisgonnahur"
                               : "voice_crash_wipe_our";
-  if (CarRaceServices::playSound) CarRaceServices::playSound(line);
+  context().audio().playSound(line);
 }
 
 void XCarController::onCollisionEnter(const sl::Collision& c) {
   if (!rigid || !c.object) return;
-  CarHudLink& hud = CarHudLink::current();
+  CarHudLink& hud = context().hud();
   if (isWall(c)) {
     Vec3 n = intoWall(c);
     float a = sl::angleBetween(n, trans->forward());
-    bool glancing = (a > kGlanceAngleSlow && currentSpeedKPH <= kGlanceSpeedKPH) ||
-                    (a > kGlanceAngleFast && currentSpeedKPH >= kGlanceSpeedKPH);
+    bool glancing = (a > kGlanceAngleSlow && drive.currentSpeedKPH <= kGlanceSpeedKPH) ||
+                    (a > kGlanceAngleFast && drive.currentSpeedKPH >= kGlanceSpeedKPH);
     if (glancing) {
       turnAlongWall(n);
-      runningForward = trans->forward();
-      Vec3 v = runningForward * currentSpeed * std::sin(a * sl::kDeg2Rad);
+      drive.runningForward = trans->forward();
+      Vec3 v = drive.runningForward * drive.currentSpeed * std::sin(a * sl::kDeg2Rad);
       if (isPlayer()) {
         v *= kPlayerWallSpeedShare;
         limitPlayerPitch();
@@ -265,15 +281,15 @@ void XCarController::onCollisionEnter(const sl::Collision& c) {
       rigid->setVelocity(v);
     }
     if (isPlayer()) {
-      safeDriveTime = 0;
-      playOnce(impactSound);
-      if (!RaceSwitches::levelComplete) hud.reduceMaintainNum += kWearPerHit;
+      contact.safeDriveTime = 0;
+      playOnce(fx.impactSound);
+      if (!context().hud().switches().levelComplete) hud.reduceMaintainNum += kWearPerHit;
     }
-    if (state == State::Drift) {
+    if (drive.state == State::Drift) {
       SetState(State::DriftOver);
-      driftOverAngle = carAngle;
+      drift.driftOverAngle = drive.carAngle;
     }
-  } else if (c.object->layer() != carNormalLayer) {
+  } else if (c.object->layer() != contact.carNormalLayer) {
     return;
   } else {
     Vec3 v = rigid->velocity() + c.relativeVelocity;
@@ -283,35 +299,34 @@ void XCarController::onCollisionEnter(const sl::Collision& c) {
     if (other) {
       float m = std::max(glm::length(c.relativeVelocity), kCarHitMinSpeed);
       Vec3 p = trans->inverseTransformPoint(other->trans->position());
-      if (p.z > 1) currentSpeed -= m;
-      if (p.z < -1) currentSpeed += m;
-      if (other->isObstacleCar() || trafficCar(*other)) {
+      if (p.z > 1) drive.currentSpeed -= m;
+      if (p.z < -1) drive.currentSpeed += m;
+      if (other->isObstacleCar()) {
         float f = isPlayer() ? kObstacleHitPlayer : kObstacleHitAI;
-        currentSpeed *= f;
+        drive.currentSpeed *= f;
         rigid->setVelocity(rigid->velocity() * f);
       }
     }
-    if (state == State::Drift) {
+    if (drive.state == State::Drift) {
       SetState(State::DriftOver);
-      driftOverAngle = carAngle;
+      drift.driftOverAngle = drive.carAngle;
     }
     if (isPlayer()) {
-      safeDriveTime = 0;
-      playOnce(impactSound);
-      if (!RaceSwitches::levelComplete) hud.reduceMaintainNum += kWearPerHit;
-      if (CarRaceServices::shakeCam) CarRaceServices::shakeCam(kHitShake, kHitShakeTime);
+      contact.safeDriveTime = 0;
+      playOnce(fx.impactSound);
+      if (!context().hud().switches().levelComplete) hud.reduceMaintainNum += kWearPerHit;
+      context().camera().shakeCam(kHitShake, kHitShakeTime);
     }
-    if (isAI && (isObstacleCar() || trafficCar(*this))) {
+    if (isAI && isObstacleCar()) {
       flashCar(true);
       if (other) {
         float f = other->isPlayer() ? kObstacleHitPlayer : kObstacleHitAI;
-        other->currentSpeed *= f;
+        other->drive.currentSpeed *= f;
         if (other->rigid) other->rigid->setVelocity(other->rigid->velocity() * f);
       }
       startRoutine(DelayInvoke::start(
           [this] {
-            if (aiCar && CarRaceServices::aiResetObstacleCar)
-              CarRaceServices::aiResetObstacleCar(*aiCar, false);
+            if (XAICar* driver = aiCar.get()) context().aiDriver().resetObstacleCar(*driver, false);
           },
           kObstacleVanishDelay));
     }
@@ -329,41 +344,41 @@ void XCarController::onCollisionEnter(const sl::Collision& c) {
 void XCarController::onCollisionStay(const sl::Collision& c) {
   if (!rigid || !c.object) return;
   if (isWall(c)) {
-    if (isPlayer()) safeDriveTime = 0;
+    if (isPlayer()) contact.safeDriveTime = 0;
     if (c.contactCount > 0) {
       bool right = trans->inverseTransformPoint(c.contacts[0].point).x > 0;
       const sl::Ref<XCarInput>& steer = right ? inputSteerR : inputSteerL;
       if (steer) steer->inputValue *= 0.1f;  // steering into the wall is damped
     }
     turnAlongWall(intoWall(c));
-    runningForward = trans->forward();
-    rigid->setVelocity(runningForward * glm::length(rigid->velocity()));
+    drive.runningForward = trans->forward();
+    rigid->setVelocity(drive.runningForward * glm::length(rigid->velocity()));
     limitPlayerPitch();
     resetRigidVelocityY();
     rigid->setAngularVelocity(Vec3(0));
     if (sl::sqrMagnitude(c.relativeVelocity) < kPinnedRelSpeedSq) {
-      stayHitRoadSideCount += 1;
-      if (nitroState != NosState::None) {
+      contact.stayHitRoadSideCount += 1;
+      if (drift.nitroState != NosState::None) {
         setNitroState(NosState::None, false);
-        if (isPlayer()) playOnce(nitroStopSound);
+        if (isPlayer()) playOnce(fx.nitroStopSound);
       }
-      if (stayHitRoadSideCount >= kPinnedResetSteps) {
-        stayHitRoadSideCount = 0;
+      if (contact.stayHitRoadSideCount >= kPinnedResetSteps) {
+        contact.stayHitRoadSideCount = 0;
         resetCar();
         if (isPlayer()) sl::log::info("blockCount > 30, ResetCar");
       }
     } else {
-      stayHitRoadSideCount = 0;
+      contact.stayHitRoadSideCount = 0;
     }
-  } else if (c.object->layer() == carNormalLayer) {
-    if (isPlayer()) safeDriveTime = 0;
+  } else if (c.object->layer() == contact.carNormalLayer) {
+    if (isPlayer()) contact.safeDriveTime = 0;
     resetRigidVelocityY();
     rigid->setAngularVelocity(rigid->angularVelocity() * kSpinDamping);
   }
 }
 
 void XCarController::onCollisionExit(const sl::Collision&) {
-  if (state == State::Drift || state == State::DriftOver) return;
+  if (drive.state == State::Drift || drive.state == State::DriftOver) return;
   SetState(State::Run);
   if (rigid) rigid->setAngularVelocity(Vec3(0));
 }

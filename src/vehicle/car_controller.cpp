@@ -63,55 +63,58 @@ void XCarController::readFields(sl::FieldReader& r) {
   r.field("fxAccNitro2", fxAccNitro2);
   r.field("fastSpeedFx", fastSpeedFx);
 
-  r.field("autoGas", autoGas);
-  r.field("maxAcceleration", maxAcceleration);
-  r.field("emptyAcceleration", emptyAcceleration);
-  r.field("topSpeedKPH", topSpeedKPH);
-  r.field("torqueCurve", torqueCurve);
-  r.field("maxSteerAngle", maxSteerAngle);
-  r.field("steerRotateBodyCurve", steerRotateBodyCurve);
-  r.field("steerLimitCurve", steerLimitCurve);
-  r.field("brakeAcceleration", brakeAcceleration);
-  r.field("driftAcceleration", driftAcceleration);
-  r.field("driftCarAngleMax", driftCarAngleMax);
-  r.field("driftMinSpeed", driftMinSpeed);
-  r.field("driftAngularSpeedCurve", driftAngularSpeedCurve);
-  r.field("driftAngularSpeed", driftAngularSpeed);
-  r.field("driftOverAngularSpeed", driftOverAngularSpeed);
-  r.field("driftOverAntiSpeed", driftOverAntiSpeed);
-  r.field("redriftAnglePercent", redriftAnglePercent);
-  r.field("nitroAddMaxSpeed", nitroAddMaxSpeed);
-  r.field("driftDistanceToNitro", driftDistanceToNitro);
-  r.field("nitro1Consume", nitro1Consume);
-  r.field("nitro2Consume", nitro2Consume);
-  r.field("nitro1Acceleration", nitro1Acceleration);
-  r.field("nitro2Acceleration", nitro2Acceleration);
-  r.field("maxFloatTime", maxFloatTime);
-  r.field("maxUpAngle", maxUpAngle);
+  r.field("autoGas", drive.autoGas);
+  r.field("maxAcceleration", drive.maxAcceleration);
+  r.field("emptyAcceleration", drive.emptyAcceleration);
+  r.field("topSpeedKPH", drive.topSpeedKPH);
+  r.field("torqueCurve", drive.torqueCurve);
+  r.field("maxSteerAngle", drive.maxSteerAngle);
+  r.field("steerRotateBodyCurve", drive.steerRotateBodyCurve);
+  r.field("steerLimitCurve", drive.steerLimitCurve);
+  r.field("brakeAcceleration", drive.brakeAcceleration);
+  r.field("driftAcceleration", drift.driftAcceleration);
+  r.field("driftCarAngleMax", drift.driftCarAngleMax);
+  r.field("driftMinSpeed", drift.driftMinSpeed);
+  r.field("driftAngularSpeedCurve", drift.driftAngularSpeedCurve);
+  r.field("driftAngularSpeed", drift.driftAngularSpeed);
+  r.field("driftOverAngularSpeed", drift.driftOverAngularSpeed);
+  r.field("driftOverAntiSpeed", drift.driftOverAntiSpeed);
+  r.field("redriftAnglePercent", drift.redriftAnglePercent);
+  r.field("nitroAddMaxSpeed", drift.nitroAddMaxSpeed);
+  r.field("driftDistanceToNitro", drift.driftDistanceToNitro);
+  r.field("nitro1Consume", drift.nitro1Consume);
+  r.field("nitro2Consume", drift.nitro2Consume);
+  r.field("nitro1Acceleration", drift.nitro1Acceleration);
+  r.field("nitro2Acceleration", drift.nitro2Acceleration);
+  r.field("maxFloatTime", contact.maxFloatTime);
+  r.field("maxUpAngle", contact.maxUpAngle);
   r.field("isAI", isAI);
-  r.field("nightLightOn", nightLightOn);
+  r.field("nightLightOn", fx.nightLightOn);
   r.field("roadSystem", roadSystem);
-  r.field("playerName", playerName);
+  r.field("playerName", race.playerName);
 }
 
 // ---- creation and set-up ---------------------------------------------------
 
 void XCarController::awake() {
   trans = &transform();
-  carAllRenders.clear();
+  context_ = &RaceContext::of(world());
+  contact.carAllRenders.clear();
   checkRenders(object());
-  carNormalLayer = sl::Layers::nameToLayer(RO::CAR_NORMAL_LAYER);
-  if (carNormalLayer < 0) carNormalLayer = 0;
+  contact.carNormalLayer = sl::Layers::nameToLayer(RO::CAR_NORMAL_LAYER);
+  if (contact.carNormalLayer < 0) contact.carNormalLayer = 0;
+  contact.carColliders.clear();
+  findColliders(object());
   if (sl::SceneObject* meshes = object().find("Meshes")) BodyMeshes = meshes->ref();
 
   // The nitro pickup flashes ride on the front axle.
   if (!frontRotateCenter) return;
   try {
-    sl::SceneObject* fx = world().instantiate("CarEffect", &frontRotateCenter->transform());
-    fx->transform().setLocalPosition(Vec3(0));
-    if (sl::SceneObject* b = fx->find("NitroBlue")) blueNitroEf = b->ref();
-    if (sl::SceneObject* y = fx->find("NitroYellow")) yellowNitroEf = y->ref();
-    for (sl::Transform* c : fx->transform().children()) c->object().setActive(false);
+    sl::SceneObject* effect = world().instantiate("CarEffect", &frontRotateCenter->transform());
+    effect->transform().setLocalPosition(Vec3(0));
+    if (sl::SceneObject* b = effect->find("NitroBlue")) fx.blueNitroEf = b->ref();
+    if (sl::SceneObject* y = effect->find("NitroYellow")) fx.yellowNitroEf = y->ref();
+    for (sl::Transform* c : effect->transform().children()) c->object().setActive(false);
   } catch (const sl::DataError& e) {
     sl::log::warn("car '{}' has no nitro flashes: {}", object().name(), e.what());
   }
@@ -120,7 +123,9 @@ void XCarController::awake() {
 void XCarController::start() {
   if (started_) return;
   started_ = true;
-  if (!roadSystem) roadSystem = XRoadSystem::instance;
+  if (!roadSystem) {
+    if (XRoadSystem* road = context().road()) roadSystem = road->ref<XRoadSystem>();
+  }
   // The sky reflection is the player's car's alone.
   if (!isPlayer()) {
     if (bodyRenderer && bodyRenderer->material) bodyRenderer->material->reflectivity = 0;
@@ -133,14 +138,17 @@ void XCarController::start() {
     rb->setSleepingAllowed(false);
   }
   if (frontRotateCenter && backRotateCenter)
-    wheelBase =
+    drive.wheelBase =
         glm::distance(frontRotateCenter->transform().position(), backRotateCenter->transform().position());
-  steerAngleMaxLimit = maxSteerAngle;
-  originTopSpeed_ = topSpeedKPH * RO::Kph2Mps;
-  runningForward = trans->forward();
+  drive.steerAngleMaxLimit = drive.maxSteerAngle;
+  drive.originTopSpeed_ = drive.topSpeedKPH * RO::Kph2Mps;
+  drive.runningForward = trans->forward();
   CalcWheelData();
   createSounds();
   createDriftSmoke();
+  // The shadow and the smoke built since creation blink with the rest.
+  contact.carAllRenders.clear();
+  checkRenders(object());
   init();
 }
 
@@ -158,14 +166,14 @@ void XCarController::addShadowProjector() {
 }
 
 void XCarController::init() {
-  originNitroAddMaxSpeed = nitroAddMaxSpeed * RO::Kph2Mps;
+  drift.originNitroAddMaxSpeed = drift.nitroAddMaxSpeed * RO::Kph2Mps;
   setNitroState(NosState::None, true);
-  totalNitro = kNitroStartShare * RO::MAX_NITRO;
-  if (isPlayer()) CarHudLink::current().updateNitroBar(totalNitro, false);
+  drift.totalNitro = kNitroStartShare * RO::MAX_NITRO;
+  if (isPlayer()) context().hud().updateNitroBar(drift.totalNitro, false);
   initState();
   settleThenFreeze();
-  if (nightLightL) nightLightL->setActive(nightLightOn);
-  if (nightLightR) nightLightR->setActive(nightLightOn);
+  if (nightLightL) nightLightL->setActive(fx.nightLightOn);
+  if (nightLightR) nightLightR->setActive(fx.nightLightOn);
   if (frontLightL) frontLightL->setActive(false);
   if (frontLightR) frontLightR->setActive(false);
 
@@ -198,32 +206,32 @@ void XCarController::settleThenFreeze() {
           car->rigid->setAngularVelocity(Vec3(0));
           car->rigid->setKinematic(true);
         }
-        car->autoGas = false;
+        car->drive.autoGas = false;
         car->setEnabled(false);
       },
       kSettleTime);
 }
 
 void XCarController::initState() {
-  flashing = false;
-  curDriftDis = 0;
-  flashTime = 0;
-  safeDriveTime = 0;
-  eliminated = false;
+  contact.flashing = false;
+  drift.curDriftDis = 0;
+  contact.flashTime = 0;
+  contact.safeDriveTime = 0;
+  race.eliminated = false;
   Fx();
   Lighting();
   flashCar(false);
 }
 
 void XCarController::resetProperty(float maxSpeedKPH, float maxAcc, float maxSteer) {
-  maxAcceleration = maxAcc;
-  steerAngleMaxLimit = maxSteer;
-  originTopSpeed_ = maxSpeedKPH * RO::Kph2Mps;
+  drive.maxAcceleration = maxAcc;
+  drive.steerAngleMaxLimit = maxSteer;
+  drive.originTopSpeed_ = maxSpeedKPH * RO::Kph2Mps;
 }
 
 void XCarController::CalcWheelData() {
-  wheelRadius = meshHalfHeight(wheelRL.get());
-  wheelPerimeter = 2 * sl::kPi * wheelRadius;
+  drive.wheelRadius = meshHalfHeight(wheelRL.get());
+  drive.wheelPerimeter = 2 * sl::kPi * drive.wheelRadius;
 }
 
 void XCarController::onDestroy() {
@@ -234,30 +242,30 @@ void XCarController::onDestroy() {
 // ---- every frame -----------------------------------------------------------
 
 void XCarController::update() {
-  if (RaceSwitches::gamePause) return;
+  if (context().hud().switches().gamePause) return;
   const float dt = sl::Time::deltaTime();
   updateWheels(dt);
   updateFrontWheelYaw();
-  if (raceClockRunning()) totalRunTime += dt;
-  if (flFlashing) flashFrontLight();
+  if (raceClockRunning()) race.totalRunTime += dt;
+  if (fx.flFlashing) flashFrontLight();
   if (isPlayer() && fastSpeedFx) {
-    bool fast = currentSpeedKPH > kFastFxSpeedKPH;
+    bool fast = drive.currentSpeedKPH > kFastFxSpeedKPH;
     if (fastSpeedFx->activeSelf() != fast) fastSpeedFx->setActive(fast);
   }
 }
 
 void XCarController::updateWheels(float frameTime) {
-  if (wheelPerimeter <= 0) return;
-  const float angle = currentSpeed * frameTime / wheelPerimeter * 360.f;
+  if (drive.wheelPerimeter <= 0) return;
+  const float angle = drive.currentSpeed * frameTime / drive.wheelPerimeter * 360.f;
   for (auto* w : {wheelFL.get(), wheelFR.get(), wheelRL.get(), wheelRR.get()})
     if (w) w->transform().rotate(sl::kRight, angle, sl::Space::Self);
 }
 
 void XCarController::updateFrontWheelYaw() {
-  float a = steerAngle;
-  if (state == CarState::Drift || state == CarState::DriftOver) {
+  float a = drive.steerAngle;
+  if (drive.state == CarState::Drift || drive.state == CarState::DriftOver) {
     // The wheels point along the direction of travel.
-    const float travelYaw = std::atan2(runningForward.x, runningForward.z) * sl::kRad2Deg;
+    const float travelYaw = std::atan2(drive.runningForward.x, drive.runningForward.z) * sl::kRad2Deg;
     a = sl::deltaAngle(trans->eulerAngles().y, travelYaw);
   }
   for (auto* w : {wheelFL.get(), wheelFR.get()}) {
@@ -270,33 +278,34 @@ void XCarController::updateFrontWheelYaw() {
 // ---- the physics step ------------------------------------------------------
 
 void XCarController::physicsStep() {
-  if (RaceSwitches::gamePause || !RaceSwitches::isReady) return;
+  if (context().hud().switches().gamePause || !context().hud().switches().isReady) return;
   DriveStep();
 }
 
 void XCarController::DriveStep() {
   if (!rigid) return;
-  accExtend = 0;
+  drive.accExtend = 0;
   const float speed = glm::length(rigid->velocity());
-  currentSpeed = speed;
-  if (state == CarState::Reverse) currentSpeed = speed > kReverseSpeedCap ? -kReverseSpeedCap : -speed;
-  if (framecount >= kSpeedRefreshSteps) {
-    framecount = 0;
-    currentSpeedKPH = currentSpeed * RO::Mps2Kph;
+  drive.currentSpeed = speed;
+  if (drive.state == CarState::Reverse)
+    drive.currentSpeed = speed > kReverseSpeedCap ? -kReverseSpeedCap : -speed;
+  if (drive.framecount >= kSpeedRefreshSteps) {
+    drive.framecount = 0;
+    drive.currentSpeedKPH = drive.currentSpeed * RO::Mps2Kph;
   }
-  framecount += 1;
-  if (state == CarState::Empty || state == CarState::Run) runningForward = trans->forward();
+  drive.framecount += 1;
+  if (drive.state == CarState::Empty || drive.state == CarState::Run) drive.runningForward = trans->forward();
   UpdateRotCenter();
-  carAngle = CalcCarAngle();
-  carAngleABS = std::fabs(carAngle);
+  drive.carAngle = CalcCarAngle();
+  drive.carAngleABS = std::fabs(drive.carAngle);
   Steering();
-  CheckDrift();  // sees `braking` as the previous step left it
+  CheckDrift();  // sees `drive.braking` as the previous step left it
   if (inputBrake) {
-    brakeValue = inputBrake->inputValue;
-    braking = inputBrake->pressed;
-    if (braking) setNitroState(NosState::None, false);
+    drive.brakeValue = inputBrake->inputValue;
+    drive.braking = inputBrake->pressed;
+    if (drive.braking) setNitroState(NosState::None, false);
   } else {
-    braking = false;
+    drive.braking = false;
   }
   Driving();
   Sound();
@@ -307,74 +316,77 @@ void XCarController::DriveStep() {
 
 void XCarController::UpdateRotCenter() {
   if (!backRotateCenter) {
-    steerRotCenter = trans->position();
+    drive.steerRotCenter = trans->position();
     return;
   }
   const Vec3 back = backRotateCenter->transform().position();
-  if ((state == CarState::Drift || state == CarState::DriftOver) && frontRotateCenter)
-    steerRotCenter = (back + frontRotateCenter->transform().position()) * 0.5f;
+  if ((drive.state == CarState::Drift || drive.state == CarState::DriftOver) && frontRotateCenter)
+    drive.steerRotCenter = (back + frontRotateCenter->transform().position()) * 0.5f;
   else
-    steerRotCenter = back;
+    drive.steerRotCenter = back;
 }
 
 float XCarController::CalcCarAngle() const {
   const Vec3 fwd = trans->forward();
-  const float angle = sl::angleBetween(runningForward, fwd);
-  const Vec3 axis = glm::cross(runningForward, fwd);
+  const float angle = sl::angleBetween(drive.runningForward, fwd);
+  const Vec3 axis = glm::cross(drive.runningForward, fwd);
   return axis.y > 0 ? angle : -angle;
 }
 
-float XCarController::CalcSteerRadius() const { return wheelBase / std::sin(steerAngle * sl::kDeg2Rad); }
+float XCarController::CalcSteerRadius() const {
+  return drive.wheelBase / std::sin(drive.steerAngle * sl::kDeg2Rad);
+}
 
 void XCarController::rotateBody(float degrees) {
   if (degrees == 0) return;
-  trans->rotateAround(steerRotCenter, trans->up(), degrees);
+  trans->rotateAround(drive.steerRotCenter, trans->up(), degrees);
 }
 
 void XCarController::turnHeading(float degrees) {
   if (degrees == 0) return;
-  runningForward = sl::angleAxis(degrees, trans->up()) * runningForward;
+  drive.runningForward = sl::angleAxis(degrees, trans->up()) * drive.runningForward;
 }
 
 // ---- steering --------------------------------------------------------------
 
 void XCarController::Steering() {
-  if (inputSteerR) steerValue = inputSteerR->inputValue - (inputSteerL ? inputSteerL->inputValue : 0.f);
-  if (steerValue > -kSteerDeadZone && steerValue < kSteerDeadZone) {
-    steering = false;
-    steerDirection = SteerDirection::None;
+  if (inputSteerR) drive.steerValue = inputSteerR->inputValue - (inputSteerL ? inputSteerL->inputValue : 0.f);
+  if (drive.steerValue > -kSteerDeadZone && drive.steerValue < kSteerDeadZone) {
+    drive.steering = false;
+    drive.steerDirection = SteerDirection::None;
     if (BodyMeshes) BodyMeshes->transform().setLocalRotation(sl::Quat(1, 0, 0, 0));
     return;
   }
   if (isPlayer() && BodyMeshes) {
-    const float roll =
-        steerRotateBodyCurve.evaluate(steerValue) * (steerValue > 0 ? kBodyRollDegrees : -kBodyRollDegrees);
+    const float roll = drive.steerRotateBodyCurve.evaluate(drive.steerValue) *
+                       (drive.steerValue > 0 ? kBodyRollDegrees : -kBodyRollDegrees);
     BodyMeshes->transform().setLocalEulerAngles(Vec3(0, 0, roll));
   }
-  steering = true;
-  steerDirection = steerValue > 0 ? SteerDirection::Right : SteerDirection::Left;
+  drive.steering = true;
+  drive.steerDirection = drive.steerValue > 0 ? SteerDirection::Right : SteerDirection::Left;
 
-  const float lim = steerLimitCurve.evaluate(currentSpeed / topSpeed());
-  steerAngleMaxLimit = maxSteerAngle * lim;
-  steerAngle = maxSteerAngle * lim * steerValue * (isPlayer() ? kPlayerSteerGain : 1.f);
-  const float s = std::sin(steerAngle * sl::kDeg2Rad);
+  const float lim = drive.steerLimitCurve.evaluate(drive.currentSpeed / topSpeed());
+  drive.steerAngleMaxLimit = drive.maxSteerAngle * lim;
+  drive.steerAngle = drive.maxSteerAngle * lim * drive.steerValue * (isPlayer() ? kPlayerSteerGain : 1.f);
+  const float s = std::sin(drive.steerAngle * sl::kDeg2Rad);
   // Yaw rate of a car moving at currentSpeed on a circle of the steer radius.
-  steerAngleSpeed = s == 0 ? 0.f : currentSpeed * 360.f / (2 * sl::kPi * CalcSteerRadius());
+  drive.steerAngleSpeed = s == 0 ? 0.f : drive.currentSpeed * 360.f / (2 * sl::kPi * CalcSteerRadius());
 
-  const float dt = kStep;
-  switch (state) {
+  const float dt = sl::Time::fixedDeltaTime();
+  switch (drive.state) {
     case CarState::Empty:
     case CarState::Run:
     case CarState::Reverse:
-      rotateBody(steerAngleSpeed * dt);
-      runningForward = trans->forward();
+      rotateBody(drive.steerAngleSpeed * dt);
+      drive.runningForward = trans->forward();
       break;
     case CarState::Drift:
     case CarState::DriftOver:
-      turnHeading(steerAngleSpeed * dt * (isPlayer() ? kPlayerDriftYaw : kAIDriftYaw));
+      turnHeading(drive.steerAngleSpeed * dt * (isPlayer() ? kPlayerDriftYaw : kAIDriftYaw));
       break;
   }
-  accExtend -= currentAcceleration * 0.5f * std::cos(steerAngle * sl::kDeg2Rad) + curMaxAcceleration * 0.1f;
+  drive.accExtend -= drive.currentAcceleration * 0.5f * std::cos(drive.steerAngle * sl::kDeg2Rad) +
+                     drive.curMaxAcceleration * 0.1f;
 }
 
 // ---- driving ---------------------------------------------------------------
@@ -383,31 +395,32 @@ float XCarController::gasValue() const { return inputGas ? inputGas->inputValue 
 
 float XCarController::torque(float speed) const {
   const float T = topSpeed();
-  return curMaxAcceleration * torqueCurve.evaluate(T > 0 ? speed / T : 0.f);
+  return drive.curMaxAcceleration * drive.torqueCurve.evaluate(T > 0 ? speed / T : 0.f);
 }
 
-float XCarController::brakeAccel() const { return -std::fabs(brakeValue * brakeAcceleration); }
+float XCarController::brakeAccel() const { return -std::fabs(drive.brakeValue * drive.brakeAcceleration); }
 
 void XCarController::Driving() {
-  if (gearing) return;
-  if (flashing) flashStep();
-  if (!autoGas) {
+  if (drive.gearing) return;
+  if (contact.flashing) flashStep();
+  if (!drive.autoGas) {
     if (!inputGas || inputGas->inputValue == 0)
       SetState(CarState::Empty);
-    else if (inputGas->inputValue > 0.0001f && state == CarState::Empty)
+    else if (inputGas->inputValue > 0.0001f && drive.state == CarState::Empty)
       SetState(CarState::Run);
   }
   const float T = topSpeed();
-  if (state == CarState::Empty || floating) {
-    if (braking) {
-      currentAcceleration = brakeAccel();
+  if (drive.state == CarState::Empty || contact.floating) {
+    if (drive.braking) {
+      drive.currentAcceleration = brakeAccel();
     } else {
-      currentAcceleration = emptyAcceleration;
-      if (currentSpeed > -1 && currentSpeed < 1) currentSpeed = currentAcceleration = 0;
+      drive.currentAcceleration = drive.emptyAcceleration;
+      if (drive.currentSpeed > -1 && drive.currentSpeed < 1)
+        drive.currentSpeed = drive.currentAcceleration = 0;
     }
     stabilisePitch();
   } else {
-    switch (state) {
+    switch (drive.state) {
       case CarState::Run:
         driveRun(T);
         break;
@@ -433,94 +446,95 @@ void XCarController::Driving() {
 void XCarController::stabilisePitch() {
   const bool level = sl::angleBetween(trans->up(), sl::kUp) <= 15.f;
   const Vec3 e = trans->localEulerAngles();
-  if (level) lastFloatingEulerX = e.x;
-  trans->setLocalEulerAngles(Vec3(lastFloatingEulerX, e.y, 0));
+  if (level) drive.lastFloatingEulerX = e.x;
+  trans->setLocalEulerAngles(Vec3(drive.lastFloatingEulerX, e.y, 0));
 }
 
 void XCarController::driveRun(float T) {
-  if (braking) {
-    currentAcceleration = brakeAccel();
+  if (drive.braking) {
+    drive.currentAcceleration = brakeAccel();
     return;
   }
   float a;
-  if (currentSpeed >= T) {
-    currentSpeed = T;
+  if (drive.currentSpeed >= T) {
+    drive.currentSpeed = T;
     a = 0;
   } else {
-    a = torque(currentSpeed);
+    a = torque(drive.currentSpeed);
   }
-  currentAcceleration = a + accExtend;
-  if (!autoGas) currentAcceleration *= gasValue();
+  drive.currentAcceleration = a + drive.accExtend;
+  if (!drive.autoGas) drive.currentAcceleration *= gasValue();
 }
 
 void XCarController::driveReverse(float T) {
   const float limit = T / 5;
   float a;
-  if (currentSpeed >= limit) {
-    currentSpeed = limit;
+  if (drive.currentSpeed >= limit) {
+    drive.currentSpeed = limit;
     a = 0;
   } else {
-    a = std::fabs(torque(currentSpeed));
-    if (braking) a = -a;  // the brake drives the car backwards
+    a = std::fabs(torque(drive.currentSpeed));
+    if (drive.braking) a = -a;  // the brake drives the car backwards
   }
-  currentAcceleration = a + accExtend;
-  if (!autoGas) currentAcceleration *= gasValue();
+  drive.currentAcceleration = a + drive.accExtend;
+  if (!drive.autoGas) drive.currentAcceleration *= gasValue();
 }
 
 void XCarController::driveDrift(float T) {
-  if (braking) {
-    currentAcceleration = brakeAccel();
-  } else if (driftInMaxAngle) {
-    currentAcceleration = driftAcceleration + nitroAcc;
+  if (drive.braking) {
+    drive.currentAcceleration = brakeAccel();
+  } else if (drift.driftInMaxAngle) {
+    drive.currentAcceleration = drift.driftAcceleration + drift.nitroAcc;
   } else {
-    const float a = currentSpeed < T ? nitroAcc + torque(currentSpeed) : currentAcceleration;
-    currentAcceleration = a + accExtend;
-    if (!autoGas) currentAcceleration *= gasValue();
+    const float a =
+        drive.currentSpeed < T ? drift.nitroAcc + torque(drive.currentSpeed) : drive.currentAcceleration;
+    drive.currentAcceleration = a + drive.accExtend;
+    if (!drive.autoGas) drive.currentAcceleration *= gasValue();
   }
-  if (currentSpeed >= T) {
-    currentAcceleration = 0;
-    currentSpeed = T;
+  if (drive.currentSpeed >= T) {
+    drive.currentAcceleration = 0;
+    drive.currentSpeed = T;
   }
 }
 
 void XCarController::driveDriftOver(float /*T*/) {
-  if (braking) {
-    currentAcceleration = brakeAccel();
+  if (drive.braking) {
+    drive.currentAcceleration = brakeAccel();
     return;
   }
-  currentAcceleration = torque(currentSpeed) + accExtend;
-  if (currentAcceleration > 0) currentAcceleration *= std::cos(carAngleABS * sl::kDeg2Rad);
+  drive.currentAcceleration = torque(drive.currentSpeed) + drive.accExtend;
+  if (drive.currentAcceleration > 0) drive.currentAcceleration *= std::cos(drive.carAngleABS * sl::kDeg2Rad);
 }
 
 void XCarController::integrateSpeed() {
-  const float v = currentSpeed + currentAcceleration * kStep;
+  const float v = drive.currentSpeed + drive.currentAcceleration * sl::Time::fixedDeltaTime();
   if (v < 0) {
     SetState(CarState::Reverse);
-    stayHitObstacleCount = 0;
+    contact.stayHitObstacleCount = 0;
   } else {
     if (v < kStallSpeed) {
-      if (++stayHitObstacleCount >= kStallResetSteps) {
-        stayHitObstacleCount = 0;
+      if (++contact.stayHitObstacleCount >= kStallResetSteps) {
+        contact.stayHitObstacleCount = 0;
         resetCar();
       }
     } else {
-      stayHitObstacleCount = 0;
+      contact.stayHitObstacleCount = 0;
     }
-    if (state == CarState::Reverse) SetState(CarState::Run);
+    if (drive.state == CarState::Reverse) SetState(CarState::Run);
   }
   integratedSpeed_ = v;
 }
 
 void XCarController::writeVelocity() {
-  Vec3 d = runningForward;
+  Vec3 d = drive.runningForward;
   float v = integratedSpeed_;
   const Vec3 vel = rigid->velocity();
-  if (state == CarState::Empty) {
+  if (drive.state == CarState::Empty) {
     d.y = 0;
     const float len = glm::length(d);
     d = len > 0 ? d / len : trans->forward();
-    if (floating) currentAcceleration *= 3;
-    v = std::sqrt(vel.x * vel.x + vel.z * vel.z) + currentAcceleration * kStep;
+    if (contact.floating) drive.currentAcceleration *= 3;
+    v = std::sqrt(vel.x * vel.x + vel.z * vel.z) + drive.currentAcceleration * sl::Time::fixedDeltaTime();
   }
   rigid->setVelocity(Vec3(d.x * v, std::max(vel.y, -kMaxFallSpeed), d.z * v));
 }
@@ -528,17 +542,17 @@ void XCarController::writeVelocity() {
 // ---- states ------------------------------------------------------------------
 
 void XCarController::SetState(CarState st) {
-  if (st == state) return;
+  if (st == drive.state) return;
   OnStateChanged.raise(st);
-  const CarState previous = state;
-  state = st;
+  const CarState previous = drive.state;
+  drive.state = st;
   switch (st) {
     case CarState::Empty:
       stopSkidSound();
       break;
     case CarState::Run:
       stopSkidSound();
-      if (isPlayer()) CarHudLink::current().resetTip(TipType::DriftDis, false);
+      if (isPlayer()) context().hud().resetTip(TipType::DriftDis, false);
       drawRunFire(true);
       break;
     case CarState::Reverse:
@@ -556,8 +570,8 @@ void XCarController::SetState(CarState st) {
 void XCarController::CoGear(int /*i*/) { startRoutine(gearRoutine()); }
 
 sl::Routine XCarController::gearRoutine() {
-  gearing = true;
-  currentAcceleration = 0;
+  drive.gearing = true;
+  drive.currentAcceleration = 0;
   co_await sl::WaitSeconds{0.5f};
-  gearing = false;
+  drive.gearing = false;
 }

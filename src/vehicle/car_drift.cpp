@@ -13,10 +13,10 @@ using Dir = XCarController::SteerDirection;
 using State = XCarController::CarState;
 
 void XCarController::CheckDrift() {
-  switch (state) {
+  switch (drive.state) {
     case State::Run:
       // Only the step on which the brake goes down starts a drift.
-      if (steering && !braking && inputBrake && inputBrake->pressed) SetState(State::Drift);
+      if (drive.steering && !drive.braking && inputBrake && inputBrake->pressed) SetState(State::Drift);
       break;
     case State::Drift:
       driftStep();
@@ -30,94 +30,97 @@ void XCarController::CheckDrift() {
 }
 
 void XCarController::InitialDrift(CarState lastSt) {
-  driftCarAngleEnd = steerValue < 0 ? -driftCarAngleMax : driftCarAngleMax;
-  driftDirection = steerValue < 0 ? Dir::Left : Dir::Right;
-  driftInMaxAngle = false;
-  lastDriftPos = trans->position();
+  drift.driftCarAngleEnd = drive.steerValue < 0 ? -drift.driftCarAngleMax : drift.driftCarAngleMax;
+  drift.driftDirection = drive.steerValue < 0 ? Dir::Left : Dir::Right;
+  drift.driftInMaxAngle = false;
+  drift.lastDriftPos = trans->position();
   if (isPlayer()) {
     startSkidSound();
     setSkidVolume();
-    CarHudLink::current().resetTip(TipType::DriftDis, true);
+    context().hud().resetTip(TipType::DriftDis, true);
   }
   // A flick from a swing-back continues the same drift chain.
-  if (lastSt != State::DriftOver) curDriftDis = 0;
+  if (lastSt != State::DriftOver) drift.curDriftDis = 0;
 }
 
 void XCarController::driftStep() {
   // Steering has turned the heading since the angle was measured this step;
   // measure again so that the body lands exactly on the drift angle.
-  carAngle = CalcCarAngle();
-  carAngleABS = std::fabs(carAngle);
+  drive.carAngle = CalcCarAngle();
+  drive.carAngleABS = std::fabs(drive.carAngle);
 
   updateDriftDis();
-  totalNitro = std::min(totalNitro, XReadOnly::MAX_NITRO);
+  drift.totalNitro = std::min(drift.totalNitro, XReadOnly::MAX_NITRO);
   if (isPlayer()) {
-    CarHudLink::current().updateDriftDis(curDriftDis);
-    CarHudLink::current().updateNitroBar(totalNitro, false);
+    context().hud().updateDriftDis(drift.curDriftDis);
+    context().hud().updateNitroBar(drift.totalNitro, false);
   }
-  const float r = carAngleABS / driftCarAngleMax;
-  float delta = driftAngularSpeedCurve.evaluate(r) * driftAngularSpeed * kStep;
-  if (driftDirection == Dir::Left) delta = -delta;
+  const float r = drive.carAngleABS / drift.driftCarAngleMax;
+  float delta =
+      drift.driftAngularSpeedCurve.evaluate(r) * drift.driftAngularSpeed * sl::Time::fixedDeltaTime();
+  if (drift.driftDirection == Dir::Left) delta = -delta;
 
-  const bool right = driftDirection == Dir::Right;
-  if (right && carAngle < driftCarAngleEnd)
-    OffsetCarAngular(std::min(delta, driftCarAngleEnd - carAngle));  // never past the end angle
-  else if (!right && carAngle > driftCarAngleEnd)
-    OffsetCarAngular(std::max(delta, driftCarAngleEnd - carAngle));
+  const bool right = drift.driftDirection == Dir::Right;
+  if (right && drive.carAngle < drift.driftCarAngleEnd)
+    OffsetCarAngular(std::min(delta, drift.driftCarAngleEnd - drive.carAngle));  // never past the end angle
+  else if (!right && drive.carAngle > drift.driftCarAngleEnd)
+    OffsetCarAngular(std::max(delta, drift.driftCarAngleEnd - drive.carAngle));
   else
-    SetCarAngular(driftCarAngleEnd);
-  driftInMaxAngle = r > 0.9f;
+    SetCarAngular(drift.driftCarAngleEnd);
+  drift.driftInMaxAngle = r > 0.9f;
 
-  if (steerDirection != driftDirection || currentSpeedKPH < driftMinSpeed) {
+  if (drive.steerDirection != drift.driftDirection || drive.currentSpeedKPH < drift.driftMinSpeed) {
     SetState(State::DriftOver);
-    driftOverAngle = carAngle;
+    drift.driftOverAngle = drive.carAngle;
   }
-  lastDriftPos = trans->position();
+  drift.lastDriftPos = trans->position();
   setSkidVolume();
 }
 
 void XCarController::swingBackStep() {
-  carAngle = CalcCarAngle();
-  carAngleABS = std::fabs(carAngle);
-  const bool sameSide = (carAngle > 0 && driftOverAngle > 0) || (carAngle < 0 && driftOverAngle < 0);
+  drive.carAngle = CalcCarAngle();
+  drive.carAngleABS = std::fabs(drive.carAngle);
+  const bool sameSide =
+      (drive.carAngle > 0 && drift.driftOverAngle > 0) || (drive.carAngle < 0 && drift.driftOverAngle < 0);
   if (!sameSide) {
     SetState(State::Run);  // the body is back in line
     return;
   }
   updateDriftDis();
-  totalNitro = std::min(totalNitro, XReadOnly::MAX_NITRO);
+  drift.totalNitro = std::min(drift.totalNitro, XReadOnly::MAX_NITRO);
 
-  const bool flick = (driftDirection == Dir::Right && steerValue < -0.0001f) ||
-                     (driftDirection == Dir::Left && steerValue > 0.0001f);
-  if (flick && carAngleABS > driftCarAngleMax * redriftAnglePercent) {
+  const bool flick = (drift.driftDirection == Dir::Right && drive.steerValue < -0.0001f) ||
+                     (drift.driftDirection == Dir::Left && drive.steerValue > 0.0001f);
+  if (flick && drive.carAngleABS > drift.driftCarAngleMax * drift.redriftAnglePercent) {
     SetState(State::Drift);
     return;
   }
-  float theta =
-      driftOverAngularSpeed * kStep * driftAngularSpeedCurve.evaluate(carAngleABS / driftCarAngleMax);
-  if (carAngle > 0) theta = -theta;  // always toward straight
+  float theta = drift.driftOverAngularSpeed * sl::Time::fixedDeltaTime() *
+                drift.driftAngularSpeedCurve.evaluate(drive.carAngleABS / drift.driftCarAngleMax);
+  if (drive.carAngle > 0) theta = -theta;  // always toward straight
   rotateBody(theta);
   // The heading turns toward the body at the same time.
-  turnHeading(-theta * (driftOverAntiSpeed / driftOverAngularSpeed));
+  turnHeading(-theta * (drift.driftOverAntiSpeed / drift.driftOverAngularSpeed));
   setSkidVolume();
-  lastDriftPos = trans->position();
+  drift.lastDriftPos = trans->position();
 }
 
 void XCarController::SetCarAngular(float angular) {
-  const float d = angular - carAngle;
-  if ((driftDirection == Dir::Left && d > 0) || (driftDirection == Dir::Right && d < 0)) return;
+  const float d = angular - drive.carAngle;
+  if ((drift.driftDirection == Dir::Left && d > 0) || (drift.driftDirection == Dir::Right && d < 0)) return;
   rotateBody(d);
 }
 
 void XCarController::OffsetCarAngular(float deltaAngle) {
-  if ((deltaAngle > 0 && driftDirection == Dir::Left) || (deltaAngle < 0 && driftDirection == Dir::Right))
+  if ((deltaAngle > 0 && drift.driftDirection == Dir::Left) ||
+      (deltaAngle < 0 && drift.driftDirection == Dir::Right))
     return;
   rotateBody(deltaAngle);
 }
 
 void XCarController::updateDriftDis() {
-  const float d = glm::distance(lastDriftPos, trans->position());
-  CarHudLink::current().totalDriftDis += d;
-  curDriftDis += d;
-  totalNitro += d * driftDistanceToNitro;
+  const float d = glm::distance(drift.lastDriftPos, trans->position());
+  context().hud().totalDriftDis += d;
+  drift.curDriftDis += d;
+  drift.totalNitro += d * drift.driftDistanceToNitro;
 }

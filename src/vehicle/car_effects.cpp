@@ -12,7 +12,6 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/render/particles.h"
-#include "profile/local_db.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/wheel_suspension.h"
 
@@ -55,11 +54,13 @@ void XCarController::createSounds() {
     float volume;
     bool loop, playNow;
   };
-  const Spec specs[] = {
-      {&engineSound, &engineClip, 0, true, true},      {&skidSound, &skidClip, 0, true, false},
-      {&impactSound, &impactClip, 1, false, false},    {&jet1Sound, &jet1Clip, 1, false, false},
-      {&jet2Sound, &jet2Clip, 1, false, false},        {&touchGroundSound, &touchGroundClip, 1, false, false},
-      {&nitroStopSound, &jetStopClip, 1, false, false}};
+  const Spec specs[] = {{&fx.engineSound, &engineClip, 0, true, true},
+                        {&fx.skidSound, &skidClip, 0, true, false},
+                        {&fx.impactSound, &impactClip, 1, false, false},
+                        {&fx.jet1Sound, &jet1Clip, 1, false, false},
+                        {&fx.jet2Sound, &jet2Clip, 1, false, false},
+                        {&fx.touchGroundSound, &touchGroundClip, 1, false, false},
+                        {&fx.nitroStopSound, &jetStopClip, 1, false, false}};
   for (const Spec& s : specs) {
     if (!*s.clip) continue;
     auto* src = object().addComponent<sl::AudioSource>();
@@ -74,7 +75,7 @@ void XCarController::createSounds() {
 }
 
 void XCarController::createDriftSmoke() {
-  sl::Ref<sl::ParticleSystem>* slots[] = {&fxDriftFL, &fxDriftFR, &fxDriftRL, &fxDriftRR};
+  sl::Ref<sl::ParticleSystem>* slots[] = {&fx.fxDriftFL, &fx.fxDriftFR, &fx.fxDriftRL, &fx.fxDriftRR};
   XWheelSuspension* susp[] = {suspensionFL.get(), suspensionFR.get(), suspensionRL.get(), suspensionRR.get()};
   const XGamePrefabs* prefabs = XGamePrefabs::instance.get();
   for (int i = 0; i < 4; ++i) {
@@ -84,40 +85,40 @@ void XCarController::createDriftSmoke() {
     if (prefabs && !prefabs->fxDriftSmoke.empty()) {
       try {
         sl::SceneObject* o = world().instantiate(prefabs->fxDriftSmoke, &parent.transform());
-        o->transform().setLocalPosition(sl::Vec3(0, -wheelRadius, 0));
+        o->transform().setLocalPosition(sl::Vec3(0, -drive.wheelRadius, 0));
         ps = o->getComponentInChildren<sl::ParticleSystem>(true);
       } catch (const sl::DataError& e) {
         sl::log::warn("drift smoke template: {}", e.what());
       }
     }
-    if (!ps) ps = makeSmoke(parent, wheelRadius);
+    if (!ps) ps = makeSmoke(parent, drive.wheelRadius);
     *slots[i] = ps->ref<sl::ParticleSystem>();
   }
 }
 
 void XCarController::Sound() {
-  sl::AudioSource* engine = engineSound.get();
+  sl::AudioSource* engine = fx.engineSound.get();
   if (!engine) return;
-  const float t = kEngineFollow * kStep;
+  const float t = kEngineFollow * sl::Time::fixedDeltaTime();
   const float volume = sl::lerp(engine->volume, kEngineVolume, t);
   const float T = topSpeed();
-  engine->pitch = sl::lerp(engine->pitch, 1 + sl::clamp01(T > 0 ? currentSpeed / T : 0.f), t);
-  engine->volume = std::min(volume, LocalDB::soundVolume);
+  engine->pitch = sl::lerp(engine->pitch, 1 + sl::clamp01(T > 0 ? drive.currentSpeed / T : 0.f), t);
+  engine->volume = std::min(volume, context().audio().soundVolume());
 }
 
 void XCarController::Lighting() {
-  if (brakeLightL && brakeLightL->activeSelf() != braking) brakeLightL->setActive(braking);
-  if (brakeLightR && brakeLightR->activeSelf() != braking) brakeLightR->setActive(braking);
+  if (brakeLightL && brakeLightL->activeSelf() != drive.braking) brakeLightL->setActive(drive.braking);
+  if (brakeLightR && brakeLightR->activeSelf() != drive.braking) brakeLightR->setActive(drive.braking);
 }
 
 void XCarController::Fx() {
-  const bool drifting = state == State::Drift || state == State::DriftOver;
-  if (drifting && carAngleABS / driftCarAngleMax > kSmokeMinShare) {
+  const bool drifting = drive.state == State::Drift || drive.state == State::DriftOver;
+  if (drifting && drive.carAngleABS / drift.driftCarAngleMax > kSmokeMinShare) {
     showSmokeFx();
     return;
   }
-  if (firstStartSmokeTime > 0) return;  // the start smoke is running
-  for (auto* ps : {fxDriftFL.get(), fxDriftFR.get(), fxDriftRL.get(), fxDriftRR.get()})
+  if (fx.firstStartSmokeTime > 0) return;  // the start smoke is running
+  for (auto* ps : {fx.fxDriftFL.get(), fx.fxDriftFR.get(), fx.fxDriftRL.get(), fx.fxDriftRR.get()})
     if (ps && ps->isPlaying()) ps->stop();
 }
 
@@ -125,7 +126,7 @@ void XCarController::showSmokeFx() {
   sl::Vec3 v = rigid ? rigid->velocity() : sl::Vec3(0);
   const float len = glm::length(v);
   const sl::Vec3 back = len > 0.01f ? -v / len : -trans->forward();
-  for (auto* ps : {fxDriftFL.get(), fxDriftFR.get(), fxDriftRL.get(), fxDriftRR.get()}) {
+  for (auto* ps : {fx.fxDriftFL.get(), fx.fxDriftFR.get(), fx.fxDriftRL.get(), fx.fxDriftRR.get()}) {
     if (!ps) continue;
     ps->transform().setRotation(sl::lookRotation(back));
     if (!ps->isPlaying()) ps->play();
@@ -135,8 +136,8 @@ void XCarController::showSmokeFx() {
 void XCarController::showStartSmoke() { startRoutine(startSmokeRoutine()); }
 
 sl::Routine XCarController::startSmokeRoutine() {
-  while (firstStartSmokeTime > 0) {
-    firstStartSmokeTime -= kStep;
+  while (fx.firstStartSmokeTime > 0) {
+    fx.firstStartSmokeTime -= sl::Time::fixedDeltaTime();
     showSmokeFx();
     co_await sl::NextPhysicsStep{};
   }
@@ -160,38 +161,39 @@ sl::Routine XCarController::runFireRoutine() {
 }
 
 void XCarController::resetFLFlashState(bool flash) {
-  flFlashing = flash;
+  fx.flFlashing = flash;
   if (frontLightL) frontLightL->setActive(flash);
   if (frontLightR) frontLightR->setActive(flash);
-  flashFLInterval = 0;
+  fx.flashFLInterval = 0;
 }
 
 void XCarController::flashFrontLight() {
-  flashFLInterval += sl::Time::deltaTime();
-  if (flashFLInterval <= kFrontLightBlink) return;
-  flashFLInterval = 0;
+  fx.flashFLInterval += sl::Time::deltaTime();
+  if (fx.flashFLInterval <= kFrontLightBlink) return;
+  fx.flashFLInterval = 0;
   const bool on = frontLightL && frontLightL->activeSelf();
   if (frontLightL) frontLightL->setActive(!on);
   if (frontLightR) frontLightR->setActive(!on);
 }
 
 void XCarController::setSkidVolume() {
-  sl::AudioSource* skid = skidSound.get();
+  sl::AudioSource* skid = fx.skidSound.get();
   if (!skid) return;
-  skid->volume = sl::clamp01(std::fabs(carAngle) / driftCarAngleMax) * LocalDB::soundVolume;
+  skid->volume =
+      sl::clamp01(std::fabs(drive.carAngle) / drift.driftCarAngleMax) * context().audio().soundVolume();
 }
 
 void XCarController::startSkidSound() {
-  if (sl::AudioSource* s = skidSound.get(); s && !s->isPlaying()) s->play();
+  if (sl::AudioSource* s = fx.skidSound.get(); s && !s->isPlaying()) s->play();
 }
 
 void XCarController::stopSkidSound() {
-  if (sl::AudioSource* s = skidSound.get(); s && s->isPlaying()) s->stop();
+  if (sl::AudioSource* s = fx.skidSound.get(); s && s->isPlaying()) s->stop();
 }
 
 void XCarController::playOnce(const sl::Ref<sl::AudioSource>& source) {
   if (sl::AudioSource* s = source.get()) {
-    s->volume = std::min(1.f, LocalDB::soundVolume);
+    s->volume = std::min(1.f, context().audio().soundVolume());
     s->play();
   }
 }

@@ -6,18 +6,16 @@
 #include "platform/core/time.h"
 #include "platform/ui/widgets.h"
 #include "vehicle/device_input.h"
-#include "vehicle/race_link.h"
+#include "vehicle/race_context.h"
 
 namespace {
 constexpr float kTiltDeadZone = 0.05f;  // g: tilts within this give no steering
-
-bool guideStepIs(int32_t type) { return CarGuideLink::curGuideType == type; }
-void closeGuide() {
-  if (CarGuideLink::hideGuide) CarGuideLink::hideGuide();
-}
-bool playerBrakeHeld() { return CarGuideLink::playerBrakePressed && CarGuideLink::playerBrakePressed(); }
-bool playerSteerHeld() { return CarGuideLink::playerSteerPressed && CarGuideLink::playerSteerPressed(); }
 }  // namespace
+
+RaceContext& XCarInput::race() {
+  if (!race_) race_ = &RaceContext::of(world());
+  return *race_;
+}
 
 void XCarInput::readFields(sl::FieldReader& r) {
   r.field("maxValue", maxValue);
@@ -46,13 +44,14 @@ bool XCarButtonInput::isInteractable() const {
 
 void XCarButtonInput::onTouchDown() {
   XCarInput* in = target();
-  if (CarGuideLink::forceGuiding) {
+  CarGuideLink& guide = race().guide();
+  if (guide.forceGuiding()) {
     if (!isInteractable()) return;
     in->pressed = true;
-    if (!guideStepIs(CarGuideLink::Drift))
-      closeGuide();
-    else if (CarGuideLink::touchMode && playerBrakeHeld() && playerSteerHeld())
-      closeGuide();
+    if (guide.curGuideType() != CarGuideLink::Drift)
+      guide.hideGuide();
+    else if (guide.touchMode() && guide.playerBrakePressed() && guide.playerSteerPressed())
+      guide.hideGuide();
   }
   in->pressed = true;
   if (!simulate) in->inputValue = in->maxValue;
@@ -102,9 +101,10 @@ void XCarTiltInput::applyTilt(float x) {
   auto set = [](XCarInput* in, float v) {
     if (in) in->inputValue = v;
   };
-  const bool forced = CarGuideLink::forceGuiding;
-  if (forced && CarGuideLink::curGuideType >= CarGuideLink::None &&
-      CarGuideLink::curGuideType <= CarGuideLink::SelectControl) {
+  CarGuideLink& guide = race().guide();
+  const bool forced = guide.forceGuiding();
+  const int32_t step = forced ? guide.curGuideType() : CarGuideLink::None;
+  if (forced && step >= CarGuideLink::None && step <= CarGuideLink::SelectControl) {
     set(left, 0);
     set(right, 0);
     return;
@@ -122,8 +122,8 @@ void XCarTiltInput::applyTilt(float x) {
     steered = false;
   }
   if (forced && steered &&
-      (guideStepIs(CarGuideLink::Direction) || (guideStepIs(CarGuideLink::Drift) && playerBrakeHeld())))
-    closeGuide();
+      (step == CarGuideLink::Direction || (step == CarGuideLink::Drift && guide.playerBrakePressed())))
+    guide.hideGuide();
 }
 
 // ---- key-code holder -----------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "platform/core/ref.h"
 #include "platform/ui/ui_events.h"
 
+class RaceContext;
+
 // Base of every input: what the car reads each physics step.
 class XCarInput : public sl::Component {
  public:
@@ -25,6 +27,14 @@ class XCarInput : public sl::Component {
   void FirePressUp() { OnPressUp.raise(this); }
 
   void readFields(sl::FieldReader& r) override;
+
+ protected:
+  void awake() override { race(); }
+  // The race's context (the tutorial guide), found when the input is created.
+  RaceContext& race();
+
+ private:
+  RaceContext* race_ = nullptr;
 };
 
 // An on-screen button. Its touches drive `mainInput` (itself unless set), so a

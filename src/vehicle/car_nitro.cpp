@@ -24,14 +24,14 @@ const char* const kHighlightPaths[] = {"Control-Touch/BtnNitroL/UseNitroL",
 }  // namespace
 
 void XCarController::inputNitroPressed(XCarInput* /*input*/) {
-  if (totalNitro < kEmptyTank) return;
-  switch (nitroState) {
+  if (drift.totalNitro < kEmptyTank) return;
+  switch (drift.nitroState) {
     case Nos::Step1:
       setNitroState(Nos::Step2, false);  // the perfect nitro
       break;
     case Nos::None:
       setNitroState(Nos::Step1, false);
-      if (state == State::Drift || state == State::DriftOver)
+      if (drive.state == State::Drift || drive.state == State::DriftOver)
         SetState(State::Run);  // nitro straightens the car
       break;
     case Nos::Step2:
@@ -52,33 +52,33 @@ void XCarController::resetInputNitro() {
 }
 
 void XCarController::setNitroState(NosState st, bool force) {
-  if (st != nitroState) OnNosStateChanged.raise(st);
-  const bool wasRunning = nitroAccelerating;
-  nitroState = st;
-  CarHudLink& hud = CarHudLink::current();
+  if (st != drift.nitroState) OnNosStateChanged.raise(st);
+  const bool wasRunning = drift.nitroAccelerating;
+  drift.nitroState = st;
+  CarHudLink& hud = context().hud();
   switch (st) {
     case Nos::Step2:
       OpenNitrolShow(true);
-      nitroAccelerating = true;
+      drift.nitroAccelerating = true;
       setAccNitro1Active(false);
       setAccNitro2Active(true);
-      stopSound(jet1Sound);
+      stopSound(fx.jet1Sound);
       if (isPlayer()) {
-        playOnce(jet2Sound);
+        playOnce(fx.jet2Sound);
         hud.perfectNitroCount += 1;
         hud.resetTip(TipType::PerfectNitro, true);
       }
       break;
     case Nos::Step1:
-      nitroAccelerating = true;
+      drift.nitroAccelerating = true;
       setAccNitro2Active(false);
       setAccNitro1Active(true);
       OpenNitrolShow(true);
-      if (isPlayer()) playOnce(jet1Sound);
+      if (isPlayer()) playOnce(fx.jet1Sound);
       break;
     case Nos::None:
-      nitroAcc = 0;
-      curMaxAcceleration = maxAcceleration;
+      drift.nitroAcc = 0;
+      drive.curMaxAcceleration = drive.maxAcceleration;
       if (wasRunning || force) {
         drawRunFire(true);  // exhaust flame burst as the boost ends
         setAccNitro1Active(false);
@@ -87,56 +87,57 @@ void XCarController::setNitroState(NosState st, bool force) {
       } else {
         drawRunFire(false);
       }
-      nitroAccelerating = false;
-      stopSound(jet1Sound);
-      stopSound(jet2Sound);
+      drift.nitroAccelerating = false;
+      stopSound(fx.jet1Sound);
+      stopSound(fx.jet2Sound);
       break;
   }
 }
 
 void XCarController::checkNitroAcc() {
-  if (!nitroAccelerating) {
-    currentNitroSpeed = std::max(0.f, currentNitroSpeed - kNitroSpeedBleed * kStep);
+  const float dt = sl::Time::fixedDeltaTime();
+  if (!drift.nitroAccelerating) {
+    drift.currentNitroSpeed = std::max(0.f, drift.currentNitroSpeed - kNitroSpeedBleed * dt);
     return;
   }
-  const float prev = nitroAcc;
-  nitroAcc += kNitroAccGrowth * kStep;
-  if (nitroState == Nos::Step2) {
-    totalNitro -= nitro2Consume * kStep;
-    nitroAcc = std::min(nitroAcc, nitro2Acceleration);
+  const float prev = drift.nitroAcc;
+  drift.nitroAcc += kNitroAccGrowth * dt;
+  if (drift.nitroState == Nos::Step2) {
+    drift.totalNitro -= drift.nitro2Consume * dt;
+    drift.nitroAcc = std::min(drift.nitroAcc, drift.nitro2Acceleration);
   } else {
-    totalNitro -= nitro1Consume * kStep;
-    nitroAcc = std::min(nitroAcc, nitro1Acceleration);
+    drift.totalNitro -= drift.nitro1Consume * dt;
+    drift.nitroAcc = std::min(drift.nitroAcc, drift.nitro1Acceleration);
   }
-  if (totalNitro < 0) {
-    totalNitro = 0;
+  if (drift.totalNitro < 0) {
+    drift.totalNitro = 0;
     setNitroState(Nos::None, false);
-    if (isPlayer()) playOnce(nitroStopSound);
+    if (isPlayer()) playOnce(fx.nitroStopSound);
   }
   // Grows by nitroAcc once per step (not scaled by the step length).
-  currentNitroSpeed = std::min(currentNitroSpeed + nitroAcc, originNitroAddMaxSpeed);
-  if (nitroAcc > prev) curMaxAcceleration += nitroAcc - prev;
-  if (isPlayer()) CarHudLink::current().updateNitroBar(totalNitro, false);
+  drift.currentNitroSpeed = std::min(drift.currentNitroSpeed + drift.nitroAcc, drift.originNitroAddMaxSpeed);
+  if (drift.nitroAcc > prev) drive.curMaxAcceleration += drift.nitroAcc - prev;
+  if (isPlayer()) context().hud().updateNitroBar(drift.totalNitro, false);
 }
 
 void XCarController::addNitro(float num, ItemType nitroType) {
-  totalNitro = std::min(totalNitro + num, XReadOnly::MAX_NITRO);
-  if (isPlayer()) CarHudLink::current().updateNitroBar(totalNitro, true);
-  if (isAI && !nitroAccelerating && !floating && isActiveAndEnabled()) {
+  drift.totalNitro = std::min(drift.totalNitro + num, XReadOnly::MAX_NITRO);
+  if (isPlayer()) context().hud().updateNitroBar(drift.totalNitro, true);
+  if (isAI && !drift.nitroAccelerating && !contact.floating && isActiveAndEnabled()) {
     if (aiNitroTimer_) stopRoutine(aiNitroTimer_);
     const int tenths = world().random().range(5, 30);  // 0.5 .. 2.9 s
     aiNitroTimer_ = startRoutine(aiNitroRoutine(tenths * 0.1f));
   }
   sl::Ref<sl::SceneObject> flash;
-  if (nitroType == ItemType::NitroYellow) flash = yellowNitroEf;
-  if (nitroType == ItemType::NitroBlue) flash = blueNitroEf;
+  if (nitroType == ItemType::NitroYellow) flash = fx.yellowNitroEf;
+  if (nitroType == ItemType::NitroBlue) flash = fx.blueNitroEf;
   if (flash && isActiveAndEnabled()) startRoutine(pickupFlashRoutine(flash));
 }
 
 sl::Routine XCarController::aiNitroRoutine(float delay) {
   co_await sl::WaitSeconds{delay};
   aiNitroTimer_ = 0;
-  if (!nitroAccelerating) setNitroState(Nos::Step1, false);
+  if (!drift.nitroAccelerating) setNitroState(Nos::Step1, false);
 }
 
 sl::Routine XCarController::pickupFlashRoutine(sl::Ref<sl::SceneObject> flash) {
@@ -147,7 +148,7 @@ sl::Routine XCarController::pickupFlashRoutine(sl::Ref<sl::SceneObject> flash) {
 
 void XCarController::OpenNitrolShow(bool show) {
   if (!isPlayer()) return;
-  sl::SceneObject* base = CarHudLink::current().hudBase();
+  sl::SceneObject* base = context().hud().hudBase();
   if (!base) return;
   for (const char* path : kHighlightPaths)
     if (sl::SceneObject* o = base->find(path)) o->setActive(show);
@@ -164,7 +165,7 @@ sl::Routine XCarController::highlightRoutine() {
 }
 
 void XCarController::closenitrol() {
-  sl::SceneObject* base = CarHudLink::current().hudBase();
+  sl::SceneObject* base = context().hud().hudBase();
   if (!base) return;
   for (const char* path : kHighlightPaths)
     if (sl::SceneObject* o = base->find(path)) o->setActive(false);
@@ -182,10 +183,10 @@ void setStageEffects(std::vector<sl::Ref<sl::SceneObject>>& list, bool show) {
 
 void XCarController::setAccNitro1Active(bool show) {
   setStageEffects(fxAccNitro1, show);
-  if (isPlayer()) CarHudLink::current().showNitro1Bg(show);
+  if (isPlayer()) context().hud().showNitro1Bg(show);
 }
 
 void XCarController::setAccNitro2Active(bool show) {
   setStageEffects(fxAccNitro2, show);
-  if (isPlayer()) CarHudLink::current().showNitro2Bg(show);
+  if (isPlayer()) context().hud().showNitro2Bg(show);
 }

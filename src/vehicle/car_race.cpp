@@ -16,13 +16,13 @@ constexpr float kAINitroMin = 0.5f, kAINitroMax = 3;  // s after the start
 
 void XCarController::readyGo() {
   if (rigid) rigid->setKinematic(false);
-  autoGas = true;
+  drive.autoGas = true;
   setEnabled(true);
   initState();
   SetState(CarState::Run);
   startRoutine([](XCarController* car) -> sl::Routine {
-    co_await sl::WaitSeconds{car->showRankDelay};
-    car->showRankDelay = 0;
+    co_await sl::WaitSeconds{car->race.showRankDelay};
+    car->race.showRankDelay = 0;
   }(this));
   if (isAI) {
     const float delay = world().random().range(kAINitroMin, kAINitroMax);
@@ -32,53 +32,49 @@ void XCarController::readyGo() {
     }(this, delay));
   }
   if (!isObstacleCar()) {
-    firstStartSmokeTime = kStartSmokeTime;
+    fx.firstStartSmokeTime = kStartSmokeTime;
     showStartSmoke();
   }
 }
 
 void XCarController::addDetectedPoint(int idx) {
-  if (std::find(curLapDetectList.begin(), curLapDetectList.end(), idx) != curLapDetectList.end()) return;
-  curLapDetectList.push_back(idx);
-  totalLapDetectList.push_back(idx);
+  if (std::find(race.curLapDetectList.begin(), race.curLapDetectList.end(), idx) !=
+      race.curLapDetectList.end())
+    return;
+  race.curLapDetectList.push_back(idx);
+  race.totalLapDetectList.push_back(idx);
 }
 
 void XCarController::removeDetectedPoint(int idx) {
-  auto it = std::find(curLapDetectList.begin(), curLapDetectList.end(), idx);
-  if (it == curLapDetectList.end()) return;
-  curLapDetectList.erase(it);
-  auto t = std::find(totalLapDetectList.begin(), totalLapDetectList.end(), idx);
-  if (t != totalLapDetectList.end()) totalLapDetectList.erase(t);
+  auto it = std::find(race.curLapDetectList.begin(), race.curLapDetectList.end(), idx);
+  if (it == race.curLapDetectList.end()) return;
+  race.curLapDetectList.erase(it);
+  auto t = std::find(race.totalLapDetectList.begin(), race.totalLapDetectList.end(), idx);
+  if (t != race.totalLapDetectList.end()) race.totalLapDetectList.erase(t);
 }
 
 void XCarController::updateLap(int addLap) {
-  curLap = std::max(0, curLap + addLap);
-  curLapDetectList.clear();
+  race.curLap = std::max(0, race.curLap + addLap);
+  race.curLapDetectList.clear();
 }
 
 void XCarController::updateRankIdx(int idx) {
-  if (eliminated || isAI || showRankDelay >= 0.05f || idx == rankIdx) return;
-  rankIdx = idx;
+  if (race.eliminated || isAI || race.showRankDelay >= 0.05f || idx == race.rankIdx) return;
+  race.rankIdx = idx;
 }
 
 void XCarController::elimination() {
-  eliminated = true;
+  race.eliminated = true;
   if (isAI) object().setActive(false);
 }
 
 void XCarController::goDie() {
-  totalNitro = 100;
+  drift.totalNitro = 100;
   if (!rigid || rigid->isKinematic()) return;
-  sl::Vec3 flat(runningForward.x, 0, runningForward.z);
+  sl::Vec3 flat(drive.runningForward.x, 0, drive.runningForward.z);
   const sl::Vec3 v = rigid->velocity();
   const sl::Vec3 h = flat * topSpeed();
   rigid->setVelocity(sl::Vec3(h.x, v.y, h.z));
 }
 
-bool XCarController::raceClockRunning() const { return !eliminated; }
-
-bool XCarController::isObstacleCar() const {
-  // Traffic cars are told apart by their AI driver's traffic mode; until the
-  // AI driver exists every car is a racer.
-  return false;
-}
+bool XCarController::raceClockRunning() const { return context().progress().raceClockRunning(*this); }

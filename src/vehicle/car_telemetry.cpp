@@ -40,8 +40,8 @@ void CarTelemetry::afterSimulate() {
   const sl::Vec3 p = car->trans->position();
   const float kph = glm::length(car->rigid->velocity()) * XReadOnly::Mps2Kph;
   std::fprintf(file_, "%.2f,%.3f,%.3f,%.3f,%.2f,%d,%.3f,%.3f,%.3f,%d,%d\n", sl::Time::clock().fixedTime, p.x,
-               p.y, p.z, kph, static_cast<int>(car->state), car->CalcCarAngle(), car->steerAngle,
-               car->totalNitro, static_cast<int>(car->nitroState), car->floating ? 1 : 0);
+               p.y, p.z, kph, static_cast<int>(car->drive.state), car->CalcCarAngle(), car->drive.steerAngle,
+               car->drift.totalNitro, static_cast<int>(car->drift.nitroState), car->contact.floating ? 1 : 0);
   ++rows_;
 }
 

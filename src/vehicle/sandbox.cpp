@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/config/game_configs.h"
 #include "core/config/read_only.h"
 #include "platform/audio/audio.h"
 #include "platform/core/errors.h"
@@ -19,49 +18,13 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "profile/local_db.h"
-#include "profile/xuser.h"
 #include "race/road/road_system.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 #include "vehicle/car_keyboard_input.h"
-#include "vehicle/race_link.h"
+#include "vehicle/race_context.h"
 
 using sl::Vec3;
-
-// ---- the car's set-up --------------------------------------------------------
-
-CarSetup carSetupFor(int index) {
-  CarSetup s;
-  const XGameConfigs* cfg = XGameConfigs::instance;
-  if (!cfg || index < 0 || index >= static_cast<int>(cfg->cars.size())) return s;
-  const XGameConfigs::Car& car = cfg->cars[index];
-  s.templateName = car.lowpoly;
-  s.color = car.color;
-  s.painted = true;
-  if (XUser* user = XUser::instance; user && index < static_cast<int>(user->cars.size())) {
-    const XUser::CarData& data = user->GetCarData(index);
-    s.topSpeedKPH = data.TopSpeed();
-    s.accSeconds = data.Acc();
-    s.nosSpeedKPH = data.NosSpeed();
-    s.handle = data.Handle();
-    s.color = data.color;
-  } else {
-    s.topSpeedKPH = car.topSpeed;
-    s.accSeconds = car.acc;
-    s.nosSpeedKPH = car.nosSpeed;
-    s.handle = car.handle;
-  }
-  return s;
-}
-
-void assignCarArguments(XCarController& car, const CarSetup& s) {
-  car.topSpeedKPH = s.topSpeedKPH;
-  car.maxAcceleration = s.accSeconds > 0 ? XReadOnly::KMH2Acc / s.accSeconds : car.maxAcceleration;
-  car.maxSteerAngle = s.handle;
-  car.nitroAddMaxSpeed = s.nosSpeedKPH;
-  if (s.painted && car.bodyRenderer && car.bodyRenderer->material)
-    car.bodyRenderer->material->color = s.color;
-}
 
 // ---- the sandbox driver --------------------------------------------------------
 
@@ -75,10 +38,26 @@ void XSandboxDriver::start() {
   if (!car) spawnCar();
 }
 
+// The sandbox's own HUD and the scene's road, for the car to find.
+void XSandboxDriver::joinRace() {
+  if (joined_) return;
+  joined_ = true;
+  RaceContext& race = RaceContext::of(world());
+  race.setHud(&hud_);
+  race.setRoad(XRoadSystem::instance.get());
+}
+
+void XSandboxDriver::onDestroy() {
+  if (!joined_) return;
+  RaceContext& race = RaceContext::of(world());
+  race.setHud(nullptr);
+  race.setRoad(nullptr);
+}
+
 XCarController* XSandboxDriver::spawnCar() {
-  int index = carIndex >= 0                   ? carIndex
-              : VehicleOptions::carIndex >= 0 ? VehicleOptions::carIndex
-                                              : LocalDB::curCarIdx;
+  joinRace();
+  const int option = RaceContext::of(world()).options().carIndex;
+  int index = carIndex >= 0 ? carIndex : option >= 0 ? option : LocalDB::curCarIdx;
   const CarSetup setup = carSetupFor(index);
   sl::SceneObject* carObject = nullptr;
   try {
@@ -97,7 +76,7 @@ XCarController* XSandboxDriver::spawnCar() {
   car = c->ref<XCarController>();
   // As a race builds the player's car: the engine waits for the release.
   c->setEnabled(true);
-  c->autoGas = false;
+  c->drive.autoGas = false;
   c->isAI = false;
   assignCarArguments(*c, setup);
 
@@ -118,9 +97,7 @@ XCarController* XSandboxDriver::spawnCar() {
   keys->brake.button = brake->ref<XCarButtonInput>();
   keys->nitro.button = nitro->ref<XCarButtonInput>();
 
-  RaceSwitches::gamePause = false;
-  RaceSwitches::isReady = false;
-  RaceSwitches::levelComplete = false;
+  hud_.raceSwitches = RaceSwitches{};
   if (auto* cam = world().findComponent<XFollowCamera>()) {
     cam->target = car;
     cam->snap();
@@ -140,7 +117,7 @@ void XSandboxDriver::update() {
   const bool frozen = !c->enabled() && c->rigid && c->rigid->isKinematic();
   if (!frozen) return;
   released = true;
-  RaceSwitches::isReady = true;
+  hud_.raceSwitches.isReady = true;
   c->readyGo();
 }
 
@@ -156,11 +133,11 @@ void XSandboxDriver::lateUpdate() {
   }
   static const char* const kStates[] = {"Empty", "Run", "Reverse", "Drift", "DriftOver"};
   static const char* const kStages[] = {"", "  NITRO", "  NITRO x2"};
-  const float angle = std::round(c->carAngle);
+  const float angle = std::round(c->drive.carAngle);
   char line[96];
-  std::snprintf(line, sizeof line, "%3.0f km/h  %s  %+3.0f deg  nitro %3.0f%s", c->currentSpeedKPH,
-                kStates[static_cast<int>(c->state)], angle == 0 ? 0.f : angle, c->totalNitro,
-                kStages[static_cast<int>(c->nitroState)]);
+  std::snprintf(line, sizeof line, "%3.0f km/h  %s  %+3.0f deg  nitro %3.0f%s", c->drive.currentSpeedKPH,
+                kStates[static_cast<int>(c->drive.state)], angle == 0 ? 0.f : angle, c->drift.totalNitro,
+                kStages[static_cast<int>(c->drift.nitroState)]);
   if (text->text != line) text->text = line;  // reuses the string's buffer
 }
 
@@ -194,7 +171,7 @@ void XFollowCamera::readFields(sl::FieldReader& r) {
 }
 
 void XFollowCamera::start() {
-  if (VehicleOptions::overview) overview = true;
+  if (RaceContext::of(world()).options().overview) overview = true;
 }
 
 namespace {
@@ -208,8 +185,8 @@ float travelYaw(const XCarController& car) {
   // In a drift sit 30 % of the way from the body toward the travel.
   const float body = std::atan2(car.trans->forward().x, car.trans->forward().z) * sl::kRad2Deg;
   const float travel = std::atan2(d.x, d.z) * sl::kRad2Deg;
-  const bool drifting =
-      car.state == XCarController::CarState::Drift || car.state == XCarController::CarState::DriftOver;
+  const bool drifting = car.drive.state == XCarController::CarState::Drift ||
+                        car.drive.state == XCarController::CarState::DriftOver;
   return drifting ? body + sl::deltaAngle(body, travel) * 0.3f : travel;
 }
 }  // namespace
@@ -226,7 +203,7 @@ void XFollowCamera::snap() {
 // Above the middle of the loop, high enough that the lens takes in all of it
 // with the world's +z at the top of the picture.
 void XFollowCamera::placeOverview() {
-  const XRoadSystem* road = XRoadSystem::instance.get();
+  const XRoadSystem* road = RaceContext::of(world()).road();
   if (!road || road->nodeCount() == 0) return;
   Vec3 lo(1e9f), hi(-1e9f);
   for (int i = 0; i < road->nodeCount(); ++i) {

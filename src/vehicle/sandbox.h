@@ -1,7 +1,8 @@
 // Driving without a race: the "Sandbox" scene and free drive. XSandboxDriver
 // builds the chosen car as the race director would, binds the keyboard to its
 // inputs, releases it once it has settled on its springs (the engine then
-// pulls by itself) and points a simple follow camera at it.
+// pulls by itself) and points a simple follow camera at it. It fills the
+// race's context as a race would: its own switchboard HUD and the road.
 #pragma once
 
 #include <string>
@@ -9,32 +10,14 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "vehicle/car_setup.h"
+#include "vehicle/race_link.h"
 
 class XCarController;
 class XCarButtonInput;
 namespace sl {
 class World;
 }
-
-// Command-line choices for driving (--car N, --free-drive).
-struct VehicleOptions {
-  static inline int carIndex = -1;  // -1: the profile's current car
-  static inline bool freeDrive = false;
-  static inline bool overview = false;  // the follow camera starts above the track
-};
-
-// The car's performance as the race director hands it over.
-struct CarSetup {
-  std::string templateName = "Car00";
-  float topSpeedKPH = 200, accSeconds = 7, nosSpeedKPH = 6, handle = 20;
-  sl::Color color{0.8f, 0.1f, 0.1f, 1};
-  bool painted = false;
-};
-// Car `index` of the catalogue with the player's upgrades when the player
-// model exists, else the catalogue's base values (Car00's defaults without one).
-CarSetup carSetupFor(int index);
-// Copies the performance onto a freshly built car, as a race does.
-void assignCarArguments(XCarController& car, const CarSetup& setup);
 
 class XSandboxDriver : public sl::Component {
  public:
@@ -52,10 +35,14 @@ class XSandboxDriver : public sl::Component {
   void start() override;
   void update() override;
   void lateUpdate() override;
+  void onDestroy() override;
 
  private:
   XCarButtonInput* makeButton(sl::SceneObject& parent, const char* name);
+  void joinRace();
   sl::Ref<sl::Component> readout_;
+  ManualHud hud_;  // the race switches: live once the car is released
+  bool joined_ = false;
 };
 
 // Follows a car from behind and above, looking along its travel. "C" swaps

@@ -9,7 +9,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/render/mesh_renderer.h"
-#include "vehicle/race_link.h"
+#include "vehicle/race_context.h"
 
 using sl::Vec3;
 
@@ -32,6 +32,7 @@ void XWheelSuspension::readFields(sl::FieldReader& r) {
 
 void XWheelSuspension::awake() {
   trans = &transform();
+  context_ = &RaceContext::of(world());
   originPos = randPos = trans->localPosition();
   randY = originPos.y;
   randMinY = originPos.y - kJitter;
@@ -73,7 +74,9 @@ void XWheelSuspension::WheelSuspension() {
 }
 
 void XWheelSuspension::lateUpdate() {
-  if (!enableRandY || !RaceSwitches::isReady || RaceSwitches::gamePause) return;
+  if (!enableRandY) return;
+  const RaceSwitches race = context_->hud().switches();
+  if (!race.isReady || race.gamePause) return;
   randInterval += sl::Time::deltaTime();
   if (randInterval <= kJitterInterval) return;
   randInterval = 0;

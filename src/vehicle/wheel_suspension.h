@@ -9,6 +9,8 @@
 #include "platform/core/ref.h"
 #include "platform/physics/physics.h"
 
+class RaceContext;
+
 class XWheelSuspension : public sl::Component {
  public:
   static constexpr float kJitter = 0.016f;          // metres either side of the designed height
@@ -45,6 +47,9 @@ class XWheelSuspension : public sl::Component {
   void awake() override;
   void physicsStep() override;
   void lateUpdate() override;
+
+ private:
+  RaceContext* context_ = nullptr;  // the race's switches gate the jitter
 };
 
 // Half the height of the local mesh bounds of the object's mesh renderer,

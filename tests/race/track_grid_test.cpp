@@ -48,7 +48,7 @@ TEST_P(TrackGrid, ACarDroppedOnEachSlotSettlesOnItsSprings) {
     o->transform().setPositionAndRotation(slot->transform().position(), slot->transform().rotation());
     auto* car = o->getComponent<XCarController>();
     ASSERT_NE(car, nullptr);
-    car->autoGas = false;
+    car->drive.autoGas = false;
     car->isAI = cars.size() > 0;
     cars.push_back(car);
   }
@@ -112,6 +112,7 @@ TEST(TrackOverview, TheWholeLoopIsInViewFromAbove) {
   auto* builder = world.createObject("Track")->addComponent<XTrackBuilder>();
   builder->build("LV1_City");
   XRoadSystem* road = builder->roadSystem();
+  RaceContext::of(world).setRoad(road);  // as free drive registers the track's road
   sl::SceneObject* camObj = world.createObject("Cam");
   auto* lens = camObj->addComponent<sl::Camera>();
   camObj->addComponent<XFollowCamera>()->overview = true;

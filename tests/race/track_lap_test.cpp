@@ -47,8 +47,13 @@ TEST_P(TrackLap, ACarAtSpeedReachesEveryNodeInOrder) {
   auto* steer = o->addComponent<XAICarInput>();
   car->inputSteerL.reset();
   car->inputSteerR = steer->ref<XCarInput>();
+  // As the race director fills the race's context.
+  ManualHud hud;
+  RaceContext& race = RaceContext::of(world);
+  race.setHud(&hud);
+  race.setRoad(road);
   for (int i = 0; i < 150; ++i) world.frame(kFrame);  // settle and freeze
-  RaceSwitches::isReady = true;                       // the count-down is over
+  hud.raceSwitches.isReady = true;                    // the count-down is over
   car->readyGo();
 
   const float L = road->getSplineLength(), dir = road->antiClockwise ? -1.f : 1.f;
@@ -70,11 +75,11 @@ TEST_P(TrackLap, ACarAtSpeedReachesEveryNodeInOrder) {
       target = road->GetNextIndex(target);
       ++reached;
     }
-    if (car->flashing && !wasFlashing) ++resets;
-    wasFlashing = car->flashing;
-    topKph = std::max(topKph, car->currentSpeedKPH);
+    if (car->contact.flashing && !wasFlashing) ++resets;
+    wasFlashing = car->contact.flashing;
+    topKph = std::max(topKph, car->drive.currentSpeedKPH);
   }
-  RaceSwitches::isReady = false;
+  race.setHud(nullptr);
   EXPECT_GE(reached, needed) << "stuck before node " << target << " of " << road->nodeCount();
   EXPECT_GT(topKph, 150);
   std::printf("  %s: lap in %.1f s, top %.0f km/h, %d resets\n", GetParam(), t, topKph, resets);

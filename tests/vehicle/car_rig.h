@@ -14,7 +14,7 @@
 #include "platform/physics/physics.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
-#include "vehicle/race_link.h"
+#include "vehicle/race_context.h"
 #include "vehicle/wheel_suspension.h"
 
 namespace vehicletest {
@@ -23,17 +23,18 @@ using State = XCarController::CarState;
 using Nos = XCarController::NosState;
 using Dir = XCarController::SteerDirection;
 
-// Records what the car tells the race HUD.
-struct RecordingHud : CarHudLink {
-  int perfectNitroTips = 0, driftTipShows = 0;
+// The race HUD as the car sees it: switches the test sets, and a record of
+// what the car tells it.
+struct RecordingHud : ManualHud {
+  int perfectNitroTips = 0, driftTipShows = 0, flyTipShows = 0, flyTipHides = 0, safeTips = 0;
   float lastNitroBar = -1;
   void resetTip(TipType t, bool show) override {
     if (t == TipType::PerfectNitro && show) ++perfectNitroTips;
     if (t == TipType::DriftDis && show) ++driftTipShows;
+    if (t == TipType::FlyTime) ++(show ? flyTipShows : flyTipHides);
+    if (t == TipType::SafeDrive && show) ++safeTips;
   }
   void updateNitroBar(float v, bool) override { lastNitroBar = v; }
-  RecordingHud() { setCurrent(this); }
-  ~RecordingHud() override { setCurrent(nullptr); }
 };
 
 // A flat road at y = 0 (a triangle mesh: ray casts stay exact over its whole size).
@@ -49,19 +50,18 @@ inline sl::SceneObject* makeGround(sl::World& w, float size = 4000) {
 class CarRig {
  public:
   sl::World world;
+  RecordingHud hud;
   XCarController* car = nullptr;
   XCarInput *steerL = nullptr, *steerR = nullptr, *brake = nullptr, *nitro = nullptr;
 
   explicit CarRig(bool ai = false, bool release = true, const char* templateName = "Car00") {
-    RaceSwitches::gamePause = false;
-    RaceSwitches::isReady = false;
-    RaceSwitches::levelComplete = false;
+    race().setHud(&hud);
     makeGround(world);
     sl::SceneObject* o = world.instantiate(templateName);
     o->transform().setPosition({0, 0.05f, 0});
     car = o->getComponent<XCarController>();
     car->isAI = ai;
-    car->autoGas = false;  // as the race director builds a car
+    car->drive.autoGas = false;  // as the race director builds a car
     sl::SceneObject* inputs = world.createObject("Inputs");
     auto make = [&](const char* name) {
       sl::SceneObject* c = world.createObject(name, &inputs->transform());
@@ -82,9 +82,11 @@ class CarRig {
   // The 2 s on the springs, then the start.
   void settleAndRelease() {
     frames(110);
-    RaceSwitches::isReady = true;
+    hud.raceSwitches.isReady = true;  // the count-down is over
     car->readyGo();
   }
+  ~CarRig() { race().setHud(nullptr); }
+  RaceContext& race() { return RaceContext::of(world); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) world.frame(sl::Clock::kFixedStep);
   }
@@ -108,7 +110,7 @@ class CarRig {
   }
   // Drives up to `kph` with no steering.
   void driveUpTo(float kph, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && car->currentSpeedKPH < kph; ++i) frames(1);
+    for (int i = 0; i < maxFrames && car->drive.currentSpeedKPH < kph; ++i) frames(1);
   }
 };
 

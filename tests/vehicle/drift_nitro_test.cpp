@@ -25,8 +25,8 @@ struct DriftRig : CarRig {
 TEST(CarDrift, StartsOnlyWhenTheBrakeGoesDownWhileSteering) {
   DriftRig rig;
   rig.tapBrake();
-  EXPECT_EQ(rig.car->state, State::Drift);
-  EXPECT_EQ(rig.car->driftDirection, Dir::Right);
+  EXPECT_EQ(rig.car->drive.state, State::Drift);
+  EXPECT_EQ(rig.car->drift.driftDirection, Dir::Right);
 
   CarRig held;
   held.driveUpTo(90);
@@ -34,7 +34,7 @@ TEST(CarDrift, StartsOnlyWhenTheBrakeGoesDownWhileSteering) {
   held.frames(3);
   held.steer(1);
   held.frames(3);
-  EXPECT_NE(held.car->state, State::Drift) << "brake held before steering";
+  EXPECT_NE(held.car->drive.state, State::Drift) << "brake held before steering";
 }
 
 TEST(CarDrift, BodySwingsOutToExactlyTheDriftAngleAndNeverOvershoots) {
@@ -43,12 +43,12 @@ TEST(CarDrift, BodySwingsOutToExactlyTheDriftAngleAndNeverOvershoots) {
   float most = 0;
   for (int i = 0; i < 60; ++i) {
     rig.frames(1);
-    ASSERT_EQ(rig.car->state, State::Drift) << "step " << i;
+    ASSERT_EQ(rig.car->drive.state, State::Drift) << "step " << i;
     most = std::max(most, rig.car->CalcCarAngle());
   }
-  EXPECT_LE(most, rig.car->driftCarAngleMax + 0.01f);
+  EXPECT_LE(most, rig.car->drift.driftCarAngleMax + 0.01f);
   EXPECT_NEAR(rig.car->CalcCarAngle(), 30, 0.05f);
-  EXPECT_TRUE(rig.car->driftInMaxAngle);
+  EXPECT_TRUE(rig.car->drift.driftInMaxAngle);
 }
 
 TEST(CarDrift, ReleasingTheSteeringSwingsBackIntoRun) {
@@ -57,20 +57,20 @@ TEST(CarDrift, ReleasingTheSteeringSwingsBackIntoRun) {
   rig.frames(30);
   rig.steer(0);
   rig.frames(1);
-  EXPECT_EQ(rig.car->state, State::DriftOver);
-  EXPECT_GT(rig.car->driftOverAngle, 0);
+  EXPECT_EQ(rig.car->drive.state, State::DriftOver);
+  EXPECT_GT(rig.car->drift.driftOverAngle, 0);
   float last = rig.car->CalcCarAngle();
   int steps = 0;
-  while (rig.car->state == State::DriftOver && steps < 300) {
+  while (rig.car->drive.state == State::DriftOver && steps < 300) {
     rig.frames(1);
     const float a = rig.car->CalcCarAngle();
-    if (rig.car->state == State::DriftOver) {
+    if (rig.car->drive.state == State::DriftOver) {
       EXPECT_LT(a, last + 1e-3f) << "the gap only closes";
     }
     last = a;
     ++steps;
   }
-  EXPECT_EQ(rig.car->state, State::Run);
+  EXPECT_EQ(rig.car->drive.state, State::Run);
   EXPECT_LT(std::fabs(rig.car->CalcCarAngle()), 3);
 }
 
@@ -78,18 +78,18 @@ TEST(CarDrift, FlickIntoTheOppositeDriftKeepsTheDriftDistance) {
   DriftRig rig;
   rig.tapBrake();
   rig.frames(40);
-  const float before = rig.car->curDriftDis;
+  const float before = rig.car->drift.curDriftDis;
   EXPECT_GT(before, 5);
   rig.steer(-1);  // the other way while the body is still well out
   rig.frames(1);
-  EXPECT_EQ(rig.car->state, State::DriftOver);
+  EXPECT_EQ(rig.car->drive.state, State::DriftOver);
   rig.frames(1);
-  ASSERT_EQ(rig.car->state, State::Drift);
-  EXPECT_EQ(rig.car->driftDirection, Dir::Left);
-  EXPECT_EQ(rig.car->driftCarAngleEnd, -30);
-  EXPECT_GE(rig.car->curDriftDis, before);
+  ASSERT_EQ(rig.car->drive.state, State::Drift);
+  EXPECT_EQ(rig.car->drift.driftDirection, Dir::Left);
+  EXPECT_EQ(rig.car->drift.driftCarAngleEnd, -30);
+  EXPECT_GE(rig.car->drift.curDriftDis, before);
   float angle = 0;
-  for (int i = 0; i < 300 && rig.car->state == State::Drift; ++i) {
+  for (int i = 0; i < 300 && rig.car->drive.state == State::Drift; ++i) {
     rig.frames(1);
     angle = rig.car->CalcCarAngle();
     ASSERT_GE(angle, -30.01f);
@@ -101,92 +101,92 @@ TEST(CarDrift, FlickIntoTheOppositeDriftKeepsTheDriftDistance) {
 TEST(CarDrift, TenMetresOfDriftAddOneUnitAndTheTankStopsAt100) {
   CarRig rig;
   XCarController& car = *rig.car;
-  const float tank = car.totalNitro;
-  car.lastDriftPos = car.trans->position() - car.trans->forward() * 10.f;
+  const float tank = car.drift.totalNitro;
+  car.drift.lastDriftPos = car.trans->position() - car.trans->forward() * 10.f;
   car.updateDriftDis();
-  EXPECT_NEAR(car.totalNitro, tank + 1, 1e-4f);
-  EXPECT_NEAR(car.curDriftDis, 10, 1e-4f);
+  EXPECT_NEAR(car.drift.totalNitro, tank + 1, 1e-4f);
+  EXPECT_NEAR(car.drift.curDriftDis, 10, 1e-4f);
 
   DriftRig full;
-  full.car->totalNitro = 99.9f;
+  full.car->drift.totalNitro = 99.9f;
   full.tapBrake();
   full.frames(20);
-  EXPECT_EQ(full.car->totalNitro, XReadOnly::MAX_NITRO);
+  EXPECT_EQ(full.car->drift.totalNitro, XReadOnly::MAX_NITRO);
 }
 
 TEST(CarDrift, DriftBelowTheMinimumSpeedEndsAtItsFirstStep) {
   CarRig rig;
   rig.driveUpTo(20);
   rig.frames(5);  // the display speed is refreshed every fifth step
-  ASSERT_LT(rig.car->currentSpeedKPH, 35);
+  ASSERT_LT(rig.car->drive.currentSpeedKPH, 35);
   rig.steer(1);
   rig.frames(2);
   rig.setBrake(true);
   rig.frames(1);
-  ASSERT_EQ(rig.car->state, State::Drift);
+  ASSERT_EQ(rig.car->drive.state, State::Drift);
   rig.frames(1);
-  EXPECT_EQ(rig.car->state, State::DriftOver);
+  EXPECT_EQ(rig.car->drive.state, State::DriftOver);
 }
 
 TEST(CarNitro, EmptyTankIgnoresThePressAndHalfAUnitBurnsOutAfterAFiftiethOfASecondOfBurning) {
   CarRig rig;
   XCarController& car = *rig.car;
-  car.totalNitro = 0;
+  car.drift.totalNitro = 0;
   rig.pressNitro();
-  EXPECT_EQ(car.nitroState, Nos::None) << "an empty tank ignores the press";
+  EXPECT_EQ(car.drift.nitroState, Nos::None) << "an empty tank ignores the press";
 
-  car.totalNitro = 0.5f;
+  car.drift.totalNitro = 0.5f;
   rig.pressNitro();
-  EXPECT_EQ(car.nitroState, Nos::Step1);
+  EXPECT_EQ(car.drift.nitroState, Nos::Step1);
   car.DriveStep();
   car.DriveStep();  // 0.04 s of burning at 10 a second: 0.1 left
-  EXPECT_EQ(car.nitroState, Nos::Step1);
+  EXPECT_EQ(car.drift.nitroState, Nos::Step1);
   car.DriveStep();
-  EXPECT_EQ(car.nitroState, Nos::None);
-  EXPECT_EQ(car.totalNitro, 0);
-  EXPECT_EQ(car.curMaxAcceleration, car.maxAcceleration);
+  EXPECT_EQ(car.drift.nitroState, Nos::None);
+  EXPECT_EQ(car.drift.totalNitro, 0);
+  EXPECT_EQ(car.drive.curMaxAcceleration, car.drive.maxAcceleration);
 }
 
 TEST(CarNitro, SecondPressIsThePerfectNitroAndAThirdDoesNothing) {
-  RecordingHud hud;
   CarRig rig;
+  RecordingHud& hud = rig.hud;
   XCarController& car = *rig.car;
   std::vector<Nos> seen;
   car.OnNosStateChanged.add([&](Nos s) { seen.push_back(s); });
   rig.pressNitro();
   rig.frames(5);
   rig.pressNitro();
-  EXPECT_EQ(car.nitroState, Nos::Step2);
+  EXPECT_EQ(car.drift.nitroState, Nos::Step2);
   EXPECT_EQ(hud.perfectNitroCount, 1);
   EXPECT_EQ(hud.perfectNitroTips, 1);
   rig.pressNitro();
-  EXPECT_EQ(car.nitroState, Nos::Step2);
+  EXPECT_EQ(car.drift.nitroState, Nos::Step2);
   EXPECT_EQ(hud.perfectNitroCount, 1);
   EXPECT_EQ(seen, (std::vector<Nos>{Nos::Step1, Nos::Step2}));
   EXPECT_TRUE(car.fxAccNitro2[0]->activeSelf());
   EXPECT_FALSE(car.fxAccNitro1[0]->activeSelf());
 
   // Stage two burns 20 units a second and lifts the acceleration by up to 10.
-  const float tank = car.totalNitro;
+  const float tank = car.drift.totalNitro;
   rig.frames(50);
-  EXPECT_NEAR(car.totalNitro, tank - 20, 0.05f);
-  EXPECT_NEAR(car.curMaxAcceleration, car.maxAcceleration + car.nitro2Acceleration, 1e-4f);
+  EXPECT_NEAR(car.drift.totalNitro, tank - 20, 0.05f);
+  EXPECT_NEAR(car.drive.curMaxAcceleration, car.drive.maxAcceleration + car.drift.nitro2Acceleration, 1e-4f);
 }
 
 TEST(CarNitro, NitroStraightensADriftAndTheBrakeCancelsItWithAFlame) {
   DriftRig rig;
   rig.tapBrake();
   rig.frames(10);
-  ASSERT_EQ(rig.car->state, State::Drift);
+  ASSERT_EQ(rig.car->drive.state, State::Drift);
   rig.pressNitro();
-  EXPECT_EQ(rig.car->state, State::Run);
-  EXPECT_EQ(rig.car->nitroState, Nos::Step1);
+  EXPECT_EQ(rig.car->drive.state, State::Run);
+  EXPECT_EQ(rig.car->drift.nitroState, Nos::Step1);
   rig.frames(30);  // the straightening burst is over
   EXPECT_FALSE(rig.car->fxRunNitro[0]->activeSelf());
 
   rig.setBrake(true);
   rig.frames(1);
-  EXPECT_EQ(rig.car->nitroState, Nos::None);
+  EXPECT_EQ(rig.car->drift.nitroState, Nos::None);
   EXPECT_TRUE(rig.car->fxRunNitro[0]->activeSelf()) << "the boost ends with an exhaust flame";
 }
 
@@ -195,14 +195,14 @@ TEST(CarNitro, TopSpeedBleedsBackAtTwoMetresPerSecondPerSecond) {
   XCarController& car = *rig.car;
   rig.pressNitro();
   rig.frames(60);
-  ASSERT_FLOAT_EQ(car.currentNitroSpeed, car.originNitroAddMaxSpeed);
-  EXPECT_GT(car.topSpeed(), car.originTopSpeed_);
+  ASSERT_FLOAT_EQ(car.drift.currentNitroSpeed, car.drift.originNitroAddMaxSpeed);
+  EXPECT_GT(car.topSpeed(), car.drive.originTopSpeed_);
   car.setNitroState(Nos::None, false);
   car.DriveStep();
-  EXPECT_NEAR(car.currentNitroSpeed, car.originNitroAddMaxSpeed - 0.04f, 1e-5f);
+  EXPECT_NEAR(car.drift.currentNitroSpeed, car.drift.originNitroAddMaxSpeed - 0.04f, 1e-5f);
   for (int i = 0; i < 200; ++i) car.DriveStep();
-  EXPECT_EQ(car.currentNitroSpeed, 0);
-  EXPECT_FLOAT_EQ(car.topSpeed(), car.originTopSpeed_);
+  EXPECT_EQ(car.drift.currentNitroSpeed, 0);
+  EXPECT_FLOAT_EQ(car.topSpeed(), car.drive.originTopSpeed_);
 }
 
 TEST(CarNitro, AIPickupStartsStageOneAfterItsTimer) {
@@ -210,13 +210,13 @@ TEST(CarNitro, AIPickupStartsStageOneAfterItsTimer) {
   rig.frames(200);  // past the start's own nitro
   rig.car->setNitroState(Nos::None, false);
   rig.car->addNitro(10, ItemType::NitroBlue);
-  EXPECT_TRUE(rig.car->blueNitroEf->activeSelf());
+  EXPECT_TRUE(rig.car->fx.blueNitroEf->activeSelf());
   rig.frames(20);
-  EXPECT_FALSE(rig.car->blueNitroEf->activeSelf()) << "the flash shows for 0.3 s";
+  EXPECT_FALSE(rig.car->fx.blueNitroEf->activeSelf()) << "the flash shows for 0.3 s";
   bool started = false;
   for (int i = 0; i < 130 && !started; ++i) {
     rig.frames(1);
-    started = rig.car->nitroState == Nos::Step1;
+    started = rig.car->drift.nitroState == Nos::Step1;
   }
   EXPECT_TRUE(started) << "within 2.9 s";
 }

@@ -13,9 +13,9 @@ TEST(CarLifecycle, NewCarIsEmptyWithThirtyNitroThenFreezesAfterTwoSeconds) {
   CarRig rig(false, false);
   rig.frames(1);
   XCarController& car = *rig.car;
-  EXPECT_EQ(car.state, State::Empty);
-  EXPECT_FLOAT_EQ(car.totalNitro, 0.3f * XReadOnly::MAX_NITRO);
-  EXPECT_EQ(car.currentSpeedKPH, 0);
+  EXPECT_EQ(car.drive.state, State::Empty);
+  EXPECT_FLOAT_EQ(car.drift.totalNitro, 0.3f * XReadOnly::MAX_NITRO);
+  EXPECT_EQ(car.drive.currentSpeedKPH, 0);
   EXPECT_TRUE(car.enabled());
   EXPECT_FALSE(car.rigid->isKinematic());
 
@@ -24,17 +24,17 @@ TEST(CarLifecycle, NewCarIsEmptyWithThirtyNitroThenFreezesAfterTwoSeconds) {
   rig.frames(10);
   EXPECT_FALSE(car.enabled());
   EXPECT_TRUE(car.rigid->isKinematic());
-  EXPECT_FALSE(car.autoGas);
+  EXPECT_FALSE(car.drive.autoGas);
   const sl::Vec3 frozenAt = car.trans->position();
-  RaceSwitches::isReady = true;
+  rig.hud.raceSwitches.isReady = true;
   rig.frames(100);
   EXPECT_EQ(car.trans->position(), frozenAt) << "waits frozen until the start";
 
   car.readyGo();
-  EXPECT_EQ(car.state, State::Run);
-  EXPECT_TRUE(car.autoGas);
+  EXPECT_EQ(car.drive.state, State::Run);
+  EXPECT_TRUE(car.drive.autoGas);
   rig.frames(50);
-  EXPECT_GT(car.currentSpeedKPH, 10) << "the engine pulls by itself once released";
+  EXPECT_GT(car.drive.currentSpeedKPH, 10) << "the engine pulls by itself once released";
 }
 
 TEST(CarLifecycle, SettledCarRestsOnItsSprings) {
@@ -55,11 +55,11 @@ TEST(CarSteering, NoSteerInputNeitherTurnsNorRollsNorDrags) {
   const float yaw = rig.yaw();
   for (int i = 0; i < 10; ++i) {
     rig.car->DriveStep();
-    EXPECT_EQ(rig.car->accExtend, 0);
+    EXPECT_EQ(rig.car->drive.accExtend, 0);
   }
   EXPECT_NEAR(rig.yaw(), yaw, 1e-4f);
-  EXPECT_FALSE(rig.car->steering);
-  EXPECT_EQ(rig.car->steerDirection, Dir::None);
+  EXPECT_FALSE(rig.car->drive.steering);
+  EXPECT_EQ(rig.car->drive.steerDirection, Dir::None);
   EXPECT_EQ(rig.car->BodyMeshes->transform().localRotation(), sl::Quat(1, 0, 0, 0));
 }
 
@@ -67,13 +67,18 @@ TEST(CarSteering, DragIsHalfThePreviousAccelerationTimesCosPlusATenthOfPeak) {
   CarRig rig;
   rig.driveUpTo(50);
   rig.steer(0.6f);
-  const float previous = rig.car->currentAcceleration;
-  rig.car->DriveStep();
-  const float expected =
-      -(previous * 0.5f * std::cos(rig.car->steerAngle * sl::kDeg2Rad) + rig.car->curMaxAcceleration * 0.1f);
-  EXPECT_NEAR(rig.car->accExtend, expected, 1e-5f);
-  EXPECT_GT(rig.car->steerAngle, 0);
-  EXPECT_EQ(rig.car->steerDirection, Dir::Right);
+  XCarController& car = *rig.car;
+  // Everything the drag depends on, as the step will find it.
+  const float previous = car.drive.currentAcceleration;
+  const float peak = car.drive.curMaxAcceleration;
+  const float speed = glm::length(car.rigid->velocity());
+  const float lim = car.drive.steerLimitCurve.evaluate(speed / car.topSpeed());
+  const float angle = car.drive.maxSteerAngle * lim * 0.6f * 1.5f;  // the player's gain
+  ASSERT_GT(std::fabs(previous), 1) << "a drag test needs an acceleration to halve";
+  car.DriveStep();
+  EXPECT_NEAR(car.drive.steerAngle, angle, 1e-4f);
+  EXPECT_NEAR(car.drive.accExtend, -(previous * 0.5f * std::cos(angle * sl::kDeg2Rad) + peak * 0.1f), 1e-4f);
+  EXPECT_EQ(car.drive.steerDirection, Dir::Right);
 }
 
 TEST(CarSteering, SteeringRightTurnsRightAndRollsTheBodyOut) {
@@ -91,12 +96,12 @@ TEST(CarSteering, AISteerAngleIsTwoThirdsOfThePlayers) {
   CarRig ai(true);
   for (CarRig* r : {&player, &ai}) {
     r->setSpeed(15);
-    r->car->currentAcceleration = 0;
+    r->car->drive.currentAcceleration = 0;
     r->steer(0.5f);
     r->car->DriveStep();
   }
-  ASSERT_NE(ai.car->steerAngle, 0);
-  EXPECT_NEAR(player.car->steerAngle / ai.car->steerAngle, 1.5f, 1e-4f);
+  ASSERT_NE(ai.car->drive.steerAngle, 0);
+  EXPECT_NEAR(player.car->drive.steerAngle / ai.car->drive.steerAngle, 1.5f, 1e-4f);
 }
 
 TEST(CarDriving, AtTopSpeedInRunTheSpeedStaysExactlyTheTopSpeed) {
@@ -104,9 +109,9 @@ TEST(CarDriving, AtTopSpeedInRunTheSpeedStaysExactlyTheTopSpeed) {
   XCarController& car = *rig.car;
   rig.setSpeed(car.topSpeed() + 5);
   car.DriveStep();
-  EXPECT_EQ(car.currentAcceleration, 0);
-  EXPECT_FLOAT_EQ(car.currentSpeed, car.topSpeed());
-  EXPECT_NEAR(rig.horizontalSpeed(), car.originTopSpeed_ + car.currentNitroSpeed, 1e-3f);
+  EXPECT_EQ(car.drive.currentAcceleration, 0);
+  EXPECT_FLOAT_EQ(car.drive.currentSpeed, car.topSpeed());
+  EXPECT_NEAR(rig.horizontalSpeed(), car.drive.originTopSpeed_ + car.drift.currentNitroSpeed, 1e-3f);
 }
 
 TEST(CarDriving, StalledCarIsResetOnThe101stSlowStepAndNotBefore) {
@@ -117,17 +122,17 @@ TEST(CarDriving, StalledCarIsResetOnThe101stSlowStepAndNotBefore) {
     car.DriveStep();
   };
   for (int i = 0; i < 100; ++i) blocked();
-  EXPECT_EQ(car.stayHitObstacleCount, 100);
-  EXPECT_FALSE(car.flashing);
+  EXPECT_EQ(car.contact.stayHitObstacleCount, 100);
+  EXPECT_FALSE(car.contact.flashing);
   blocked();
-  EXPECT_EQ(car.stayHitObstacleCount, 0);
-  EXPECT_TRUE(car.flashing) << "the reset starts the blinking";
+  EXPECT_EQ(car.contact.stayHitObstacleCount, 0);
+  EXPECT_TRUE(car.contact.flashing) << "the reset starts the blinking";
 
   car.flashCar(false);
   for (int i = 0; i < 60; ++i) blocked();
   rig.setSpeed(5);
   car.DriveStep();
-  EXPECT_EQ(car.stayHitObstacleCount, 0) << "one faster step restarts the count";
+  EXPECT_EQ(car.contact.stayHitObstacleCount, 0) << "one faster step restarts the count";
 }
 
 TEST(CarDriving, BrakingFromStandstillReversesAndTheReverseReadingStopsAtMinus20) {
@@ -136,18 +141,18 @@ TEST(CarDriving, BrakingFromStandstillReversesAndTheReverseReadingStopsAtMinus20
   car.rigid->setVelocity(sl::Vec3(0));
   rig.setBrake(true);
   car.DriveStep();
-  EXPECT_EQ(car.state, State::Reverse) << "on the first step";
+  EXPECT_EQ(car.drive.state, State::Reverse) << "on the first step";
   float lowest = 0;
   for (int i = 0; i < 600; ++i) {
     rig.frames(1);
-    lowest = std::min(lowest, car.currentSpeed);
+    lowest = std::min(lowest, car.drive.currentSpeed);
   }
   EXPECT_GE(lowest, -XCarController::kReverseSpeedCap);
   EXPECT_LT(lowest, -5) << "holding the brake keeps accelerating backwards";
 
   rig.setBrake(false);
-  for (int i = 0; i < 400 && car.state == State::Reverse; ++i) rig.frames(1);
-  EXPECT_EQ(car.state, State::Run) << "released, the speed comes back through zero";
+  for (int i = 0; i < 400 && car.drive.state == State::Reverse; ++i) rig.frames(1);
+  EXPECT_EQ(car.drive.state, State::Run) << "released, the speed comes back through zero";
 }
 
 TEST(CarDriving, VelocityWriteNeverFallsFasterThan15) {
@@ -165,7 +170,7 @@ TEST(CarStates, SetStateWithTheCurrentStateRaisesNothing) {
   XCarController& car = *rig.car;
   std::vector<State> seen;
   car.OnStateChanged.add([&](State s) {
-    EXPECT_NE(car.state, s) << "listeners still see the old state";
+    EXPECT_NE(car.drive.state, s) << "listeners still see the old state";
     seen.push_back(s);
   });
   car.SetState(State::Run);
@@ -179,27 +184,26 @@ TEST(CarStates, SetStateWithTheCurrentStateRaisesNothing) {
 TEST(CarStates, WithoutAutoGasTheGasInputDecides) {
   CarRig rig;
   XCarController& car = *rig.car;
-  car.autoGas = false;
+  car.drive.autoGas = false;
   car.DriveStep();
-  EXPECT_EQ(car.state, State::Empty) << "no gas input bound";
+  EXPECT_EQ(car.drive.state, State::Empty) << "no gas input bound";
   sl::SceneObject* g = rig.world.createObject("Gas");
   auto* gas = g->addComponent<XAICarInput>();
   car.inputGas = gas->ref<XCarInput>();
   gas->inputValue = 0.5f;
   car.DriveStep();
-  EXPECT_EQ(car.state, State::Run);
+  EXPECT_EQ(car.drive.state, State::Run);
 }
 
 TEST(CarFrame, PausedCarDoesNoWork) {
   CarRig rig;
   rig.driveUpTo(30);
-  RaceSwitches::gamePause = true;
-  const long steps = rig.car->framecount;
-  const float speed = rig.car->currentSpeed;
+  rig.hud.raceSwitches.gamePause = true;
+  const long steps = rig.car->drive.framecount;
+  const float speed = rig.car->drive.currentSpeed;
   rig.frames(20);
-  EXPECT_EQ(rig.car->framecount, steps);
-  EXPECT_EQ(rig.car->currentSpeed, speed);
-  RaceSwitches::gamePause = false;
+  EXPECT_EQ(rig.car->drive.framecount, steps);
+  EXPECT_EQ(rig.car->drive.currentSpeed, speed);
 }
 
 }  // namespace
@@ -210,26 +214,32 @@ namespace {
 
 TEST(CarSetup, MapMarkerLightsAndHighSpeedEffectByKindOfCar) {
   struct Case {
-    bool ai, night;
+    bool ai, traffic, night;
     float markerY;
     sl::Color markerColor;
-  } cases[] = {{false, true, 150, XReadOnly::PLAYER_MAP_COLOR},
-               {true, false, 100, XReadOnly::RACER_MAP_COLOR}};
+  } cases[] = {{false, false, true, 150, XReadOnly::PLAYER_MAP_COLOR},
+               {true, false, false, 100, XReadOnly::RACER_MAP_COLOR},
+               {true, true, false, 0, {}}};
   for (const Case& c : cases) {
     CarRig rig(c.ai, false);
-    rig.car->nightLightOn = c.night;
+    rig.car->fx.nightLightOn = c.night;
+    rig.car->race.obstacleCar = c.traffic;  // as the AI driver marks a traffic car
     rig.frames(1);
     XCarController& car = *rig.car;
     sl::SceneObject* marker = car.object().find("MapCarPoint");
     ASSERT_NE(marker, nullptr);
-    EXPECT_TRUE(marker->activeSelf());
-    EXPECT_EQ(marker->transform().localPosition().y, c.markerY);
-    EXPECT_EQ(marker->getComponent<sl::MeshRenderer>()->material->color, c.markerColor);
+    EXPECT_EQ(marker->activeSelf(), !c.traffic) << "traffic cars are not on the map";
+    if (!c.traffic) {
+      EXPECT_EQ(marker->transform().localPosition().y, c.markerY);
+      EXPECT_EQ(marker->getComponent<sl::MeshRenderer>()->material->color, c.markerColor);
+    }
     EXPECT_EQ(car.nightLightL->activeSelf(), c.night);
     EXPECT_EQ(car.nightLightR->activeSelf(), c.night);
     EXPECT_FALSE(car.frontLightL->activeSelf());
     EXPECT_FALSE(car.fastSpeedFx->activeSelf());
     EXPECT_FALSE(car.brakeLightL->activeSelf());
+    rig.settleAndRelease();
+    EXPECT_EQ(car.fx.firstStartSmokeTime > 0, !c.traffic) << "only racers smoke at the start";
   }
 }
 
@@ -238,7 +248,7 @@ TEST(CarSetup, RebindingTheNitroInputNeverDoublesThePressHandler) {
   rig.car->resetInputNitro();
   rig.car->resetInputNitro();
   rig.pressNitro();
-  EXPECT_EQ(rig.car->nitroState, Nos::Step1) << "one press is one stage, not two";
+  EXPECT_EQ(rig.car->drift.nitroState, Nos::Step1) << "one press is one stage, not two";
   EXPECT_EQ(rig.nitro->OnPressDown.count(), 1);
 }
 

@@ -10,12 +10,23 @@
 #include "vehicle/car_input.h"
 #include "vehicle/car_keyboard_input.h"
 #include "vehicle/device_input.h"
-#include "vehicle/race_link.h"
+#include "vehicle/race_context.h"
 
 namespace {
 
+// A tutorial step the test sets.
+struct TestGuide : CarGuideLink {
+  bool forced = false;
+  int32_t step = None;
+  bool forceGuiding() const override { return forced; }
+  int32_t curGuideType() const override { return step; }
+};
+
 struct InputRig {
   sl::World world;
+  TestGuide guide;
+  InputRig() { RaceContext::of(world).setGuide(&guide); }
+  ~InputRig() { RaceContext::of(world).setGuide(nullptr); }
   XCarButtonInput* button(const char* name) {
     return world.createObject(name)->addComponent<XCarButtonInput>();
   }
@@ -76,12 +87,12 @@ TEST(CarButtonInput, ForcedGuideIgnoresAButtonThatIsNotInteractable) {
   auto* widget = b->object().addComponent<sl::Button>();
   widget->setInteractable(false);
   sl::PointerEventData e;
-  CarGuideLink::forceGuiding = true;
+  rig.guide.forced = true;
   b->onPointerDown(e);
   EXPECT_FALSE(b->pressed);
   widget->setInteractable(true);
   b->onPointerDown(e);
-  CarGuideLink::forceGuiding = false;
+  rig.guide.forced = false;
   EXPECT_TRUE(b->pressed);
   b->object().getComponent<sl::Button>()->setInteractable(false);
   b->onPointerUp(e);
@@ -105,12 +116,10 @@ TEST(CarTiltInput, DeadZoneGainAndClamp) {
     EXPECT_NEAR(right->inputValue, c.right, 1e-6f) << c.g;
     EXPECT_FALSE(right->pressed);
   }
-  CarGuideLink::forceGuiding = true;
-  CarGuideLink::curGuideType = CarGuideLink::SelectControl;
+  rig.guide.forced = true;
+  rig.guide.step = CarGuideLink::SelectControl;
   tilt->applyTilt(0.8f);
   EXPECT_EQ(right->inputValue, 0) << "the tutorial's first steps hold tilt steering";
-  CarGuideLink::forceGuiding = false;
-  CarGuideLink::curGuideType = CarGuideLink::None;
 }
 
 std::set<std::string> heldKeys;

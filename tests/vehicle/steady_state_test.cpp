@@ -10,17 +10,17 @@ TEST(CarSteadyState, DrivingAllocatesNothingPerStep) {
   CarRig rig;
   rig.driveUpTo(80);
   rig.steer(0.4f);
-  rig.car->totalNitro = 100;
+  rig.car->drift.totalNitro = 100;
   rig.pressNitro();
   rig.frames(60);  // every routine and list the drive uses has started once
-  ASSERT_EQ(rig.car->nitroState, Nos::Step1);
+  ASSERT_EQ(rig.car->drift.nitroState, Nos::Step1);
   testutil::AllocCounter counter;
   for (int i = 0; i < 200; ++i) {
     rig.steer(i % 40 < 20 ? 0.4f : -0.4f);
     rig.frames(1);
   }
   EXPECT_EQ(counter.stop(), 0u);
-  EXPECT_EQ(rig.car->state, State::Run);
+  EXPECT_EQ(rig.car->drive.state, State::Run);
 }
 
 }  // namespace

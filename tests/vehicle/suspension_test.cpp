@@ -1,5 +1,7 @@
 // The wheel springs: force at the limits of travel, a ray that misses, the AI
 // scaling and the player's jitter.
+#include <vector>
+
 #include "car_rig.h"
 
 namespace vehicletest {
@@ -49,28 +51,31 @@ TEST(WheelSuspension, AICarGetsATenthOfMassSpringAndDampingAndRidesAtTheSameHeig
   EXPECT_NEAR(ai.car->trans->position().y, player.car->trans->position().y, 0.01f);
 }
 
-TEST(WheelSuspension, OnlyThePlayersPointsJitterWithin16mm) {
+TEST(WheelSuspension, OnlyThePlayersPointsJitterWithin16mmAtMostEvery15ms) {
   CarRig player;
   CarRig ai(true);
   XWheelSuspension& p = *player.car->suspensionFR;
   XWheelSuspension& a = *ai.car->suspensionFR;
+  // Frames of 4 ms: 12 ms since a move is too soon, 16 ms is not.
+  constexpr float kFrame = 0.004f;
   float lo = 1e9f, hi = -1e9f;
-  int moves = 0;
+  std::vector<int> moves;
   float last = p.trans->localPosition().y;
-  for (int i = 0; i < 100; ++i) {
-    player.frames(1);
-    ai.frames(1);
+  for (int i = 0; i < 400; ++i) {
+    player.world.frame(kFrame);
+    ai.world.frame(kFrame);
     const float y = p.trans->localPosition().y;
     lo = std::min(lo, y);
     hi = std::max(hi, y);
-    if (y != last) ++moves;
+    if (y != last) moves.push_back(i);
     last = y;
     EXPECT_EQ(a.trans->localPosition(), a.originPos);
   }
   EXPECT_GE(lo, p.originPos.y - 0.016f - 1e-6f);
   EXPECT_LE(hi, p.originPos.y + 0.016f + 1e-6f);
-  EXPECT_GT(moves, 10);
-  EXPECT_LE(moves, 100) << "at most one move a frame of 20 ms (every 15 ms or more)";
+  ASSERT_GT(moves.size(), 90u);
+  for (size_t k = 1; k < moves.size(); ++k)
+    EXPECT_EQ(moves[k] - moves[k - 1], 4) << "the point moves on the first frame after 15 ms";
 }
 
 }  // namespace

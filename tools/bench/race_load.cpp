@@ -33,6 +33,7 @@ struct Driver {
 
 struct RaceLoad {
   sl::World world;
+  ManualHud hud;
   XRoadSystem* road = nullptr;
   std::vector<Driver> drivers;
 
@@ -40,7 +41,9 @@ struct RaceLoad {
     auto* builder = world.createObject("Track")->addComponent<XTrackBuilder>();
     builder->build(track);
     road = builder->roadSystem();
-    RaceSwitches::isReady = false;
+    RaceContext& race = RaceContext::of(world);  // as the race director fills it
+    race.setHud(&hud);
+    race.setRoad(road);
     for (size_t i = 0; i < road->startingPoints.size(); ++i) {
       const sl::Transform& slot = road->startingPoints[i]->transform();
       add(slot.position(), slot.rotation(), i > 0);
@@ -54,9 +57,10 @@ struct RaceLoad {
       add(p, sl::lookRotation(glm::normalize(sl::Vec3(d.x, 0, d.z))), true);
     }
     for (float t = 0; t < 2.2f; t += kFrame) world.frame(kFrame);  // settle, then frozen
-    RaceSwitches::isReady = true;
+    hud.raceSwitches.isReady = true;
     for (Driver& d : drivers) d.car->readyGo();
   }
+  ~RaceLoad() { RaceContext::of(world).setHud(nullptr); }
 
   void add(const sl::Vec3& at, const sl::Quat& facing, bool ai) {
     sl::SceneObject* o = world.instantiate(carSetupFor(0).templateName);
@@ -99,7 +103,7 @@ void BM_RaceLoadTenCars(benchmark::State& state) {
     race.world.frame(kFrame);
   }
   float kph = 0;
-  for (const Driver& d : race.drivers) kph += d.car->currentSpeedKPH;
+  for (const Driver& d : race.drivers) kph += d.car->drive.currentSpeedKPH;
   state.counters["mean_kph"] = kph / race.drivers.size();
   state.counters["cars"] = static_cast<double>(race.drivers.size());
   // Simulated seconds per second of one core.

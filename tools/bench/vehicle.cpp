@@ -11,13 +11,14 @@
 #include "platform/physics/physics.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
-#include "vehicle/race_link.h"
+#include "vehicle/race_context.h"
 #include "vehicle/wheel_suspension.h"
 
 namespace {
 
 struct BenchCar {
   sl::World world;
+  ManualHud hud;
   XCarController* car = nullptr;
   XCarInput* steer = nullptr;
 
@@ -28,18 +29,19 @@ struct BenchCar {
     g->addComponent<sl::MeshCollider>()->setMesh({{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}},
                                                  {0, 1, 2, 0, 2, 3});
     car = world.instantiate("Car04")->getComponent<XCarController>();
-    car->autoGas = false;
+    car->drive.autoGas = false;
     steer = world.createObject("Steer")->addComponent<XAICarInput>();
     car->inputSteerR = steer->ref<XCarInput>();
-    RaceSwitches::isReady = false;
+    RaceContext::of(world).setHud(&hud);
     for (int i = 0; i < 110; ++i) world.frame(sl::Clock::kFixedStep);
-    RaceSwitches::isReady = true;
+    hud.raceSwitches.isReady = true;
     car->readyGo();
     for (int i = 0; i < 150; ++i) world.frame(sl::Clock::kFixedStep);
     steer->inputValue = 0.3f;
-    car->totalNitro = 100;
+    car->drift.totalNitro = 100;
     car->setNitroState(XCarController::NosState::Step1, false);
   }
+  ~BenchCar() { RaceContext::of(world).setHud(nullptr); }
   void step() {
     car->DriveStep();
     for (auto* s :
@@ -57,11 +59,11 @@ void BM_CarPhysicsStep(benchmark::State& state) {
     if (++n % 50 == 0) {
       state.PauseTiming();
       b.world.frame(sl::Clock::kFixedStep);
-      b.car->totalNitro = 100;
+      b.car->drift.totalNitro = 100;
       state.ResumeTiming();
     }
   }
-  state.counters["speed_kph"] = b.car->currentSpeed * 3.6;
+  state.counters["speed_kph"] = b.car->drive.currentSpeed * 3.6;
 }
 BENCHMARK(BM_CarPhysicsStep)->Unit(benchmark::kMicrosecond);
 
@@ -70,7 +72,7 @@ void BM_CarFrameWithSimulation(benchmark::State& state) {
   BenchCar b;
   for (auto _ : state) {
     b.world.frame(sl::Clock::kFixedStep);
-    b.car->totalNitro = 100;
+    b.car->drift.totalNitro = 100;
   }
 }
 BENCHMARK(BM_CarFrameWithSimulation)->Unit(benchmark::kMicrosecond);
