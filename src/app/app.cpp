@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <signal.h>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +18,20 @@
 namespace {
 constexpr float kHeadlessFrame = 1.f / 60.f;  // seconds per frame when headless
 constexpr float kMaxFrame = 0.1f;             // a longer real frame is clamped (debugger, window drag)
+
+// SIGTERM or SIGINT ends the run after the frame in progress, as a quit does:
+// the profile's changes are committed and saved before the program exits.
+volatile sig_atomic_t g_stopRequested = 0;
+
+extern "C" void requestStop(int) { g_stopRequested = 1; }
+
+void installStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = requestStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
 }  // namespace
 
 int App::run() {
@@ -24,7 +39,12 @@ int App::run() {
   registerAllComponents();
   uint64_t seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(std::time(nullptr));
   sl::Random::global().setSeed(seed);
+  installStopSignals();
   GameServices services(options_);
+  if (!services.refusal().empty()) {
+    std::fprintf(stderr, "streetline: %s\n", services.refusal().c_str());
+    return 1;
+  }
   try {
     sl::World world;
     installSystems(world, options_);
@@ -36,6 +56,7 @@ int App::run() {
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
     if (options_.freeDrive) startFreeDrive(world);
+    services.attach(world);  // last: its end of frame commits what every other part wrote
     return loop(world);
   } catch (const sl::DataError& e) {
     std::fprintf(stderr, "streetline: %s\n", e.what());
@@ -55,6 +76,7 @@ int App::loop(sl::World& world) {
     }
     world.frame(dt);
     if (world.quitRequested()) return world.exitCode();
+    if (g_stopRequested) return 0;
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "app/register_components.h"
 
+#include "app/profile_ticker.h"
+
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "platform/anim/animator.h"
@@ -25,4 +27,5 @@ void registerAllComponents() {
   registerCoreGameComponents();
   sl::registerSdkComponents();
   registerVehicleComponents();
+  registerAppComponents();
 }
