@@ -48,10 +48,11 @@ Game start(const fs::path& profile, const fs::path& dir, const std::string& name
   std::vector<std::string> args = {STREETLINE_BINARY, "--headless", "--scene",
                                    "ProfileTest",     "--profile",  profile.string()};
   if (frames >= 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
+  // Emptied before the child starts, so nothing of an earlier run is read as this one's.
+  int out = ::open(g.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int err = ::open(g.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   g.pid = fork();
   if (g.pid == 0) {
-    int out = ::open(g.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(g.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
     std::vector<char*> argv;
@@ -60,6 +61,8 @@ Game start(const fs::path& profile, const fs::path& dir, const std::string& name
     execv(argv[0], argv.data());
     _exit(127);
   }
+  close(out);
+  close(err);
   return g;
 }
 

@@ -51,7 +51,8 @@ bool moveAside(const fs::path& path, const fs::path& to) {
 PrefStore::PrefStore() = default;
 
 PrefStore::~PrefStore() {
-  if (backend_) save();
+  if (!backend_ || save() || !pending()) return;
+  log::warn("profile: could not write {} before closing; its last changes are lost", path_.string());
 }
 
 std::unique_ptr<PrefStore> PrefStore::inMemory() { return std::unique_ptr<PrefStore>(new PrefStore()); }

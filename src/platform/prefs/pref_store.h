@@ -41,10 +41,10 @@ class PrefStore {
   // $XDG_DATA_HOME/streetline/profile.db, else ~/.local/share/streetline/profile.db.
   static std::filesystem::path defaultPath();
   // "ok", or what is wrong with the file (SQLite's integrity check). Diagnostic:
-  // opens the file read-only, separately from any open store.
+  // opens the file read-only, so it reports the file locked while a store has it.
   static std::string integrityCheck(const std::filesystem::path& path);
 
-  ~PrefStore();  // saves changes not yet committed
+  ~PrefStore();  // saves; says so in one line when changes could not be written
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
