@@ -1,7 +1,6 @@
 #include "app/register_components.h"
 
 #include "app/profile_ticker.h"
-
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "platform/anim/animator.h"

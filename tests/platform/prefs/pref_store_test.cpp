@@ -253,7 +253,7 @@ TEST(PrefStoreFlush, EachFlushCommitsTheChangesSinceTheLastOne) {
   EXPECT_EQ(s->getInt("After"), 3);
 }
 
-TEST(PrefStoreFlush, AFlushWithNothingPendingAllocatesNothing) {
+TEST(PrefStoreFlush, AFlushAllocatesNothingWhenIdleOrRewritingAKnownKey) {
   auto s = PrefStore::open(scratch("flush-alloc") / "profile.db");
   s->setInt("Gold", 1);
   s->flush();
