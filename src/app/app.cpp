@@ -20,7 +20,8 @@ constexpr float kHeadlessFrame = 1.f / 60.f;  // seconds per frame when headless
 constexpr float kMaxFrame = 0.1f;             // a longer real frame is clamped (debugger, window drag)
 
 // SIGTERM or SIGINT ends the run after the frame in progress, as a quit does:
-// the profile's changes are committed and saved before the program exits.
+// the profile's changes are committed and saved before the program exits. A
+// second signal finds the default action back and ends a game that is stuck.
 volatile sig_atomic_t g_stopRequested = 0;
 
 extern "C" void requestStop(int) { g_stopRequested = 1; }
@@ -28,6 +29,7 @@ extern "C" void requestStop(int) { g_stopRequested = 1; }
 void installStopSignals() {
   struct sigaction action = {};
   action.sa_handler = requestStop;
+  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
