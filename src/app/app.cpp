@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <signal.h>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -24,6 +25,22 @@ constexpr float kMaxFrame = 0.1f;             // a longer real frame is clamped 
 struct ProfileSound : CarAudioLink {
   float soundVolume() const override { return LocalDB::soundVolume; }
 };
+
+// SIGTERM or SIGINT ends the run after the frame in progress, as a quit does:
+// the profile's changes are committed and saved before the program exits. A
+// second signal finds the default action back and ends a game that is stuck.
+volatile sig_atomic_t g_stopRequested = 0;
+
+extern "C" void requestStop(int) { g_stopRequested = 1; }
+
+void installStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = requestStop;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
 }  // namespace
 
 int App::run() {
@@ -31,7 +48,12 @@ int App::run() {
   registerAllComponents();
   uint64_t seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(std::time(nullptr));
   sl::Random::global().setSeed(seed);
+  installStopSignals();
   GameServices services(options_);
+  if (!services.refusal().empty()) {
+    std::fprintf(stderr, "streetline: %s\n", services.refusal().c_str());
+    return 1;
+  }
   try {
     ProfileSound sound;  // outlives the world that uses it
     sl::World world;
@@ -44,6 +66,7 @@ int App::run() {
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
     if (options_.freeDrive) startFreeDrive(world);
+    services.attach(world);  // last: its end of frame commits what every other part wrote
     return loop(world);
   } catch (const sl::DataError& e) {
     std::fprintf(stderr, "streetline: %s\n", e.what());
@@ -63,6 +86,7 @@ int App::loop(sl::World& world) {
     }
     world.frame(dt);
     if (world.quitRequested()) return world.exitCode();
+    if (g_stopRequested) return 0;
   }
   return 0;
 }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/options.h"
 
 namespace sl {
 class PrefStore;
-}
+class World;
+}  // namespace sl
 
 class GameServices {
  public:
@@ -19,6 +21,13 @@ class GameServices {
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
+  // Why the game must not run ("" when it may): another game holds the profile.
+  const std::string& refusal() const { return refusal_; }
+  // Commits the profile's changes at the end of every frame of `world`; added
+  // after every other system, so it sees all of the frame's writes.
+  void attach(sl::World& world);
+
  private:
   std::unique_ptr<sl::PrefStore> profile_;
+  std::string refusal_;
 };

@@ -1,5 +1,6 @@
 #include "app/register_components.h"
 
+#include "app/profile_ticker.h"
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "platform/anim/animator.h"
@@ -25,4 +26,5 @@ void registerAllComponents() {
   registerCoreGameComponents();
   sl::registerSdkComponents();
   registerVehicleComponents();
+  registerAppComponents();
 }

@@ -211,7 +211,7 @@ void LocalDB::loadLateFields() {
   lastPlayBigLv = s.getInt(LAST_PLAY_BIG_LV, 0);
 }
 
-void LocalDB::save() { store().save(); }
+bool LocalDB::save() { return store().save(); }
 void LocalDB::clear() { store().deleteAll(); }
 
 // ---- settings -------------------------------------------------------------

@@ -1,7 +1,8 @@
 // LocalDB: the player's persistent profile, a static facade over the preference
 // store. init() loads the frequently read values into the static fields below
-// and runs the day and login-reward logic; every change writes its key at once;
-// save() makes the writes durable. Gold and diamonds are held salted.
+// and runs the day and login-reward logic; every change writes its key, which
+// the store commits at the end of the frame; save() makes the writes durable.
+// Gold and diamonds are held salted.
 //
 // Indexed keys are the key constant followed by the index in decimal
 // ("CarUnlk3"); a two-index key joins its indexes directly ("BestTime12") when
@@ -128,7 +129,10 @@ class LocalDB {
 
   // ---- start-up, store ------------------------------------------------------
   static void init();
-  static void save();
+  // The durability point of the game's flows (changes are committed frame by
+  // frame anyway): false when the profile could not be written, so a flow
+  // never tells the player it saved when it did not.
+  static bool save();
   static void clear();
 
   // ---- settings ---------------------------------------------------------------

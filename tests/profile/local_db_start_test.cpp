@@ -164,6 +164,8 @@ TEST_F(LocalDBTest, ProfileOnDiskComesBackOnTheNextRun) {
   LocalDB::updateControlMode(LocalDB::ControlMode::Tilt);
   LocalDB::updateNewUpdatedVersion(false);
   LocalDB::save();
+  LocalDB::setStore(nullptr);
+  store.reset();  // the file is locked to one store at a time
   store = sl::PrefStore::open(file);
   LocalDB::setStore(store.get());
   restart();

@@ -1,6 +1,7 @@
 // What booking a race result costs the profile: about 50 keys written, then
-// save(). Raw store writes to a file and to memory (the ratio is the price of
-// durability), and the same booking made through LocalDB with missions.
+// save() (commit and disk sync). Raw store writes to a file and to memory (the
+// ratio is the price of durability), the end-of-frame commit, and the same
+// booking made through LocalDB with missions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -50,6 +51,25 @@ void BM_RaceResultWritesAndSave(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_RaceResultWritesAndSave)->Unit(benchmark::kMicrosecond);
+
+// The end of every frame: what the profile's commit costs when the frame
+// changed nothing, one key, or a race result's worth of keys (no disk sync).
+void BM_FrameFlush(benchmark::State& state) {
+  fs::path dir = benchDir();
+  auto store = sl::PrefStore::open(dir / "profile.db");
+  auto keys = raceKeys();
+  const int changed = static_cast<int>(state.range(0));
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    for (int i = 0; i < changed; ++i) store->setInt(keys[i], n + i);
+    if (!store->flush()) state.SkipWithError("flush failed");
+  }
+  state.counters["keys"] = changed;
+  store.reset();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_FrameFlush)->Arg(0)->Arg(1)->Arg(kRaceKeys)->Unit(benchmark::kMicrosecond);
 
 void BM_RaceResultWritesInMemory(benchmark::State& state) {
   auto store = sl::PrefStore::inMemory();

@@ -1,17 +1,19 @@
 // SQLite side of the preference store. One table of (key, kind, value) rows in
-// WAL mode with full syncs: a committed batch survives a crash or a power cut,
-// an interrupted one is rolled back when the file is next opened. Every
-// statement is prepared; keys and values are only ever bound.
+// WAL mode: a committed transaction survives a crash of the game, a synced one
+// a power cut as well, and an interrupted one is rolled back when the file is
+// next opened. Every statement is prepared; keys and values are only ever bound.
 #include "platform/prefs/pref_backend.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace sl {
 namespace {
 
 constexpr int kAppId = 0x534C5046;  // "SLPF": marks the file as a Streetline profile
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 2000;
+constexpr int kOpenWaitMs = 2000;  // how long open() waits for a profile another game is closing
 
 enum Kind { kInt = 0, kFloat = 1, kString = 2 };
 
@@ -36,12 +38,35 @@ bool queryInt(sqlite3* db, const char* sql, int* out) {
   return true;
 }
 
-// What a failed call says about the file: garbage or a broken page means the
-// file is damaged; anything else (permissions, locks, I/O) means unusable now.
+// What a failed call says about the file. Garbage, a broken page or a header
+// this SQLite cannot use means the file is damaged; a lock held elsewhere means
+// another process has the profile; anything else (permissions, a read-only
+// directory, a full disk, I/O) means the file cannot be used now, never damage.
 PrefBackend::Status classify(sqlite3* db) {
-  int rc = db ? sqlite3_errcode(db) & 0xff : SQLITE_CANTOPEN;
-  if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) return PrefBackend::Status::Damaged;
-  return PrefBackend::Status::Unavailable;
+  if (!db) return PrefBackend::Status::Unavailable;
+  int ext = sqlite3_extended_errcode(db);
+  switch (ext & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return PrefBackend::Status::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return PrefBackend::Status::InUse;
+    default:
+      break;
+  }
+  // Our statements are constant and valid, so a plain error while reading the
+  // file can only be its format: a schema format above what SQLite knows
+  // (header bytes 44..47) reads as "unsupported file format".
+  return ext == SQLITE_ERROR ? PrefBackend::Status::Damaged : PrefBackend::Status::Unavailable;
+}
+
+// SQLite's integrity report spans lines; a notice is one short line.
+std::string oneLine(std::string text) {
+  constexpr size_t kMax = 120;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+  return text;
 }
 
 std::string errorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "cannot open the file"; }
@@ -81,10 +106,10 @@ PrefBackend::~PrefBackend() { close(); }
 
 void PrefBackend::close() {
   if (!db_) return;
-  if (inBatch_) commit();
+  rollback();
   for (sqlite3_stmt* s : {put_, erase_, eraseAll_, begin_, commit_, rollback_}) sqlite3_finalize(s);
   put_ = erase_ = eraseAll_ = begin_ = commit_ = rollback_ = nullptr;
-  sqlite3_close(db_);
+  sqlite3_close(db_);  // checkpoints the log into the file and removes it
   db_ = nullptr;
 }
 
@@ -93,35 +118,56 @@ PrefBackend::Outcome PrefBackend::fail(Status s, std::string reason) {
   return {s, std::move(reason), false};
 }
 
+PrefBackend::Outcome PrefBackend::failFromError() { return fail(classify(db_), errorText(db_)); }
+
 PrefBackend::Outcome PrefBackend::open(const std::filesystem::path& path) {
   close();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
     return fail(Status::Unavailable, errorText(db_));
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // A game that is just closing the profile gets a moment to let go of it.
+  sqlite3_busy_timeout(db_, kOpenWaitMs);
   if (sqlite3_db_readonly(db_, "main") == 1) return fail(Status::Unavailable, "the file is read-only");
+
+  // The run's lock: an exclusive lock on the file, taken by the first access
+  // and kept until close, so a second game on the same profile is refused
+  // instead of overwriting this one's progress. The file is only read until it
+  // is known to be ours (or new): a file moved aside stays as it was found.
+  bool locked = queryText(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr) &&
+                queryText(db_, "BEGIN EXCLUSIVE", nullptr);
+  // The file was opened for writing, so turning read-only now is the header's
+  // doing: SQLite keeps a file whose header asks for a newer writer (byte 18
+  // above 2) for reading only, and no version of the game writes such a file.
+  if (sqlite3_db_readonly(db_, "main") == 1) return fail(Status::Damaged, "its header allows reading only");
+  if (!locked) return failFromError();
 
   // Is this our file? A new or empty file has no tables and application id 0.
   int appId = 0, tables = 0;
   if (!queryInt(db_, "PRAGMA application_id", &appId) ||
       !queryInt(db_, "SELECT count(*) FROM sqlite_master", &tables))
-    return fail(classify(db_), errorText(db_));
+    return failFromError();
   bool fresh = appId == 0 && tables == 0;
   if (!fresh && appId != kAppId) return fail(Status::Damaged, "it is not a Streetline profile");
   if (!fresh) {
     int prefsTables = 0;
-    queryInt(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &prefsTables);
+    if (!queryInt(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                  &prefsTables))
+      return failFromError();
     if (prefsTables != 1) return fail(Status::Damaged, "its table of values is missing");
     std::string check;
-    if (!queryText(db_, "PRAGMA quick_check", &check)) return fail(classify(db_), errorText(db_));
-    if (check != "ok") return fail(Status::Damaged, "integrity check: " + check);
+    if (!queryText(db_, "PRAGMA quick_check", &check)) return failFromError();
+    if (check != "ok") return fail(Status::Damaged, "integrity check: " + oneLine(check));
   }
+  if (!queryText(db_, "COMMIT", nullptr)) return failFromError();
 
+  // The log's index lives in this process's memory (no -shm file). Each
+  // frame's commit survives a crash of the game without a disk sync; sync()
+  // makes them survive a power cut at the game's save points.
   std::string mode;
-  if (!queryText(db_, "PRAGMA journal_mode = WAL", &mode)) return fail(classify(db_), errorText(db_));
+  if (!queryText(db_, "PRAGMA journal_mode = WAL", &mode)) return failFromError();
   if (mode != "wal") return fail(Status::Unavailable, "cannot keep a write-ahead log beside it");
-  if (!queryText(db_, "PRAGMA synchronous = FULL", nullptr)) return fail(classify(db_), errorText(db_));
+  if (!queryText(db_, "PRAGMA synchronous = NORMAL", nullptr)) return failFromError();
 
   if (fresh) {
     bool ok = queryText(db_, "BEGIN IMMEDIATE", nullptr) &&
@@ -132,9 +178,11 @@ PrefBackend::Outcome PrefBackend::open(const std::filesystem::path& path) {
               queryText(db_, "PRAGMA application_id = 1397510214", nullptr) &&
               queryText(db_, "PRAGMA user_version = 1", nullptr) && queryText(db_, "COMMIT", nullptr);
     static_assert(kAppId == 1397510214 && kSchemaVersion == 1, "keep the pragmas above in step");
-    if (!ok) return fail(classify(db_), errorText(db_));
+    if (!ok) return failFromError();
   }
-  if (!prepareAll()) return fail(classify(db_), errorText(db_));
+  if (!prepareAll()) return failFromError();
+  // The lock is ours now: a frame never waits on the file.
+  sqlite3_busy_timeout(db_, 0);
   return {Status::Ok, "", fresh};
 }
 
@@ -147,7 +195,13 @@ bool PrefBackend::prepareAll() {
          prep("BEGIN IMMEDIATE", &begin_) && prep("COMMIT", &commit_) && prep("ROLLBACK", &rollback_);
 }
 
-bool PrefBackend::loadAll(const Sink& sink) { return db_ && readRows(db_, sink); }
+bool PrefBackend::loadAll(const Sink& sink) {
+  if (!db_) return false;
+  if (readRows(db_, sink)) return true;
+  lastError_ = errorText(db_);
+  lastStatus_ = classify(db_);
+  return false;
+}
 
 bool PrefBackend::loadReadOnly(const std::filesystem::path& path, const Sink& sink) {
   // Plain read-only first (sees committed log pages); the immutable form reads
@@ -183,19 +237,16 @@ bool PrefBackend::step(sqlite3_stmt* s) {
   sqlite3_clear_bindings(s);
   if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
   lastError_ = sqlite3_errmsg(db_);
+  lastStatus_ = classify(db_);
   return false;
 }
 
-bool PrefBackend::begin() {
-  if (inBatch_) return true;
-  if (!step(begin_)) return false;
-  inBatch_ = true;
-  return true;
-}
+bool PrefBackend::begin() { return db_ && step(begin_); }
 
+// Keys and values are bound without a copy: they outlive the step.
 bool PrefBackend::put(std::string_view key, const PrefStore::Value& value) {
-  if (!db_ || !begin()) return false;
-  sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (!db_) return false;
+  sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(put_, 2, static_cast<int>(value.index()));
   if (const int* i = std::get_if<int>(&value)) {
     sqlite3_bind_int(put_, 3, *i);
@@ -203,33 +254,49 @@ bool PrefBackend::put(std::string_view key, const PrefStore::Value& value) {
     sqlite3_bind_double(put_, 3, *f);
   } else {
     const std::string& s = std::get<std::string>(value);
-    sqlite3_bind_text(put_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(put_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
   }
   return step(put_);
 }
 
 bool PrefBackend::erase(std::string_view key) {
-  if (!db_ || !begin()) return false;
-  sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (!db_) return false;
+  sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   return step(erase_);
 }
 
-bool PrefBackend::eraseAll() { return db_ && begin() && step(eraseAll_); }
+bool PrefBackend::eraseAll() { return db_ && step(eraseAll_); }
 
 bool PrefBackend::commit() {
   if (!db_) return false;
-  if (!inBatch_) return true;
-  if (!step(commit_)) {
-    rollback();
-    return false;
-  }
-  inBatch_ = false;
-  return true;
+  if (step(commit_)) return true;
+  rollback();
+  return false;
 }
 
 void PrefBackend::rollback() {
-  if (db_ && sqlite3_get_autocommit(db_) == 0) step(rollback_);
-  inBatch_ = false;
+  if (!db_ || sqlite3_get_autocommit(db_) != 0) return;
+  if (!rollback_) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
+  sqlite3_step(rollback_);
+  sqlite3_reset(rollback_);
+}
+
+bool PrefBackend::sync() {
+  if (!db_) return false;
+  sqlite3_file* log = nullptr;
+  // No log open means nothing was committed since the last checkpoint, which
+  // SQLite syncs itself.
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+      !log->pMethods)
+    return true;
+  int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+  if (rc == SQLITE_OK) return true;
+  lastError_ = sqlite3_errstr(rc);
+  lastStatus_ = Status::Unavailable;
+  return false;
 }
 
 }  // namespace sl

@@ -17,9 +17,10 @@ namespace sl {
 class PrefBackend {
  public:
   enum class Status {
-    Ok,           // open and writable
-    Damaged,      // the file is not a profile (garbage, truncated, another format)
-    Unavailable,  // the file or its directory cannot be written
+    Ok,           // open, writable, and locked for this process
+    Damaged,      // the file is not a usable profile (garbage, bad header or pages, another format)
+    InUse,        // another process holds the profile
+    Unavailable,  // the file or its directory cannot be written, or the disk failed
   };
   struct Outcome {
     Status status = Status::Ok;
@@ -33,28 +34,33 @@ class PrefBackend {
   PrefBackend(const PrefBackend&) = delete;
   PrefBackend& operator=(const PrefBackend&) = delete;
 
+  // Opens the file and keeps it locked until close(): one process per profile.
   Outcome open(const std::filesystem::path& path);
   void close();
+  // Reads every row; on failure lastStatus() tells a damaged file from I/O.
   bool loadAll(const Sink& sink);
   // Reads the rows of a profile that cannot be opened for writing.
   static bool loadReadOnly(const std::filesystem::path& path, const Sink& sink);
   static std::string integrityCheck(const std::filesystem::path& path);
 
-  // Each write joins the open batch (starting one when none is open).
+  // One short transaction: begin(), writes, commit(); rollback() after a
+  // failed step. A committed transaction survives a crash of the process.
+  bool begin();
   bool put(std::string_view key, const PrefStore::Value& value);
   bool erase(std::string_view key);
   bool eraseAll();
-  // Ends the batch; durable once it returns true.
   bool commit();
-  // Drops a batch that failed half way.
   void rollback();
+  // Makes every committed transaction survive a power cut as well (syncs the log).
+  bool sync();
   const std::string& lastError() const { return lastError_; }
+  Status lastStatus() const { return lastStatus_; }
 
  private:
-  bool begin();
   bool step(sqlite3_stmt* s);
   bool prepareAll();
   Outcome fail(Status s, std::string reason);
+  Outcome failFromError();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
@@ -63,8 +69,8 @@ class PrefBackend {
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
-  bool inBatch_ = false;
   std::string lastError_;
+  Status lastStatus_ = Status::Ok;
 };
 
 }  // namespace sl
