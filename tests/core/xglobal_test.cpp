@@ -19,6 +19,7 @@
 #include "platform/sdk/platform_sdk.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
+#include "support/alloc_counter.h"
 #include "support/temp_assets.h"
 
 namespace {
@@ -371,6 +372,30 @@ TEST_F(CoreFixture, ProfileHooksAnswerWithTheMatchBeingRaced) {
   run.global->curCfgMatch.type = MatchType::Elimination;
   EXPECT_EQ(LocalDB::hooks().currentMatchType(), MatchType::Elimination);
   EXPECT_EQ(&LocalDB::hooks(), &XGlobalProfileHooks::instance());
+}
+
+// A long session sends the profile's calls out thousands of times: neither the
+// store's default hooks nor the running game's keep anything of them.
+TEST_F(CoreFixture, ProfileHooksKeepNothingOfTheirCalls) {
+  const std::string tip = "Gold +1000, a tip long enough to need the heap if it were copied";
+  auto calls = [&] {
+    ProfileHooks& hooks = LocalDB::hooks();
+    testutil::AllocCounter allocs;
+    for (int i = 0; i < 1000; ++i) {
+      hooks.advanceMission(MissionType::DriftDistance, 1);
+      hooks.checkMissionProgress();
+      hooks.showTip(tip);
+      hooks.showCarTip(1);
+      hooks.updateMusicState(i % 2 == 0);
+      hooks.updateSoundState(i % 2 == 1);
+    }
+    return allocs.stop();
+  };
+  LocalDB::setHooks(nullptr);
+  EXPECT_EQ(calls(), 0u) << "default hooks";
+  Run run;
+  ASSERT_EQ(&LocalDB::hooks(), &XGlobalProfileHooks::instance());
+  EXPECT_EQ(calls(), 0u) << "the game's hooks";
 }
 
 }  // namespace
