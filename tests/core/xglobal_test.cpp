@@ -190,6 +190,26 @@ TEST_F(CoreFixture, EnteringTheFirstSceneAgainKeepsTheFirstGlobalObjectAndPrefab
   EXPECT_EQ(globals, 1);
 }
 
+// A scene with a registry of its own (a test scene) uses it while it runs; when
+// it goes, the run-long registry serves again.
+TEST_F(CoreFixture, ASceneOwnTemplateRegistryGivesWayWhenTheSceneGoes) {
+  testutil::TempAssets assets;
+  assets.write(
+      "scenes/Side.json",
+      R"({"objects": [{"name": "P", "components": [{"type": "XGamePrefabs", "projector": "Side"}]}]})");
+  assets.write("scenes/Plain.json", R"({"objects": [{"name": "Road"}]})");
+  sl::World world;
+  sl::SceneObject* keep = world.createObject("XGlobal");
+  keep->setSurvivesSceneLoad(true);
+  auto* lasting = keep->addComponent<XGamePrefabs>();
+  lasting->projector = "Projector";
+  world.scenes().loadNow("Side");
+  ASSERT_TRUE(XGamePrefabs::instance);
+  EXPECT_EQ(XGamePrefabs::instance->projector, "Side");
+  world.scenes().loadNow("Plain");
+  EXPECT_EQ(XGamePrefabs::instance.get(), lasting);
+}
+
 TEST_F(CoreFixture, CoLoadLevelCallsItsActionOnceTheSceneIsIn) {
   Run run;
   testutil::TempAssets assets;

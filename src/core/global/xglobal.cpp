@@ -221,4 +221,11 @@ void XGamePrefabs::awake() {
   // template registry with it: the surviving registry stays in charge.
   if (object().isDestroyPending()) return;
   instance = ref<XGamePrefabs>();
+  live_.push_back(instance);
+}
+
+void XGamePrefabs::onDestroy() {
+  std::erase_if(live_, [this](const sl::Ref<XGamePrefabs>& p) { return !p || p.get() == this; });
+  // A scene's own registry goes with the scene: the one before it serves again.
+  if (instance.get() == this || !instance) instance = live_.empty() ? sl::Ref<XGamePrefabs>() : live_.back();
 }
