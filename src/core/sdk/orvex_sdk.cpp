@@ -79,20 +79,10 @@ void OrvexSdkListener::update() {
   const sl::Input* input = sl::Input::current();
   if (!input) return;
   for (sl::AppEvent e : input->appEvents()) {
-    switch (e) {
-      case sl::AppEvent::Paused:
-        OnApplicationPause(true);
-        break;
-      case sl::AppEvent::Resumed:
-        OnApplicationPause(false);
-        break;
-      case sl::AppEvent::FocusGained:
-        OnApplicationFocus(true);
-        break;
-      case sl::AppEvent::FocusLost:
-        OnApplicationFocus(false);
-        break;
-    }
+    if (e == sl::AppEvent::Paused || e == sl::AppEvent::Resumed)
+      OnApplicationPause(e == sl::AppEvent::Paused);
+    else
+      OnApplicationFocus(e == sl::AppEvent::FocusGained);
   }
 }
 
