@@ -1,5 +1,6 @@
 #include "presentation/fx_auto_destruct.h"
 
+#include "platform/core/errors.h"
 #include "platform/core/fields.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
@@ -8,7 +9,9 @@
 void FxAutoDestruct::readFields(sl::FieldReader& r) {
   int action = static_cast<int>(finishAction);
   r.field("finishAction", action);
-  if (action < 0 || action > 2) r.fail("finishAction: expected 0 (Destroy), 1 (Deactivate) or 2 (Stop)");
+  if (action < 0 || action > 2)
+    throw sl::DataError::at(r.file(), r.object().path(), "FxAutoDestruct.finishAction",
+                            "expected 0 (Destroy), 1 (Deactivate) or 2 (Stop)");
   finishAction = static_cast<ActionWhenFinish>(action);
 }
 

@@ -20,12 +20,17 @@ constexpr float kWiden = 0.5f;     // the shadow grows by half when fully faded
 }  // namespace
 
 void ShadowProjector::readFields(sl::FieldReader& r) {
+  auto bad = [&r](const char* field, const std::string& what) {
+    throw sl::DataError::at(r.file(), r.object().path(), std::string("ShadowProjector.") + field, what);
+  };
   r.field("reach", reach);
   r.field("groundLayers", groundLayers);
   r.field("fitMargin", fitMargin);
-  if (!(reach > 0 && reach < 1000)) r.fail("reach: expected metres above 0 and below 1000");
+  if (!(reach > 0 && reach < 1000)) bad("reach", "expected metres above 0 and below 1000");
   for (const std::string& name : groundLayers)
-    if (sl::Layers::nameToLayer(name) < 0) r.fail("groundLayers: unknown layer \"" + name + "\"");
+    if (sl::Layers::nameToLayer(name) < 0) bad("groundLayers", "unknown layer \"" + name + "\"");
+  if (!(fitMargin.x >= 0 && fitMargin.x <= 10 && fitMargin.y >= 0 && fitMargin.y <= 10))
+    bad("fitMargin", "expected two shares from 0 to 10");
 }
 
 void ShadowProjector::start() {

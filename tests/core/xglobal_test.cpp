@@ -173,6 +173,7 @@ TEST_F(CoreFixture, EnteringTheFirstSceneAgainKeepsTheFirstGlobalObjectAndPrefab
   testutil::TempAssets assets;
   for (const char* f : {"data/NameDict.json", "data/Tips.json"})
     assets.write(f, R"({"FirstName": [], "LastName": [], "Tip": ["Drift to fill the nitro tank."]})");
+  assets.write("templates/FxImpact.json", R"({"name": "FxImpact"})");
   assets.write("scenes/Garage_new.json", R"({"objects": [{"name": "XGlobal", "components": [
       {"type": "XGlobal"}, {"type": "XGamePrefabs", "fxImpact": "FxImpact"}]}]})");
   sl::World world;
@@ -190,6 +191,22 @@ TEST_F(CoreFixture, EnteringTheFirstSceneAgainKeepsTheFirstGlobalObjectAndPrefab
   EXPECT_EQ(globals, 1);
 }
 
+TEST_F(CoreFixture, TemplateRegistryNamingAMissingTemplateIsOneLineNamingTheField) {
+  testutil::TempAssets assets;
+  assets.write("scenes/Bad.json", R"({"objects": [{"name": "XGlobal", "components": [
+      {"type": "XGamePrefabs", "obstacleAiCar": ["TrafficVan"]}]}]})");
+  sl::World world;
+  try {
+    world.scenes().loadNow("Bad");
+    FAIL() << "loaded";
+  } catch (const sl::DataError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("XGamePrefabs.obstacleAiCar"), std::string::npos) << what;
+    EXPECT_NE(what.find("TrafficVan"), std::string::npos) << what;
+    EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+  }
+}
+
 // A scene with a registry of its own (a test scene) uses it while it runs; when
 // it goes, the run-long registry serves again.
 TEST_F(CoreFixture, ASceneOwnTemplateRegistryGivesWayWhenTheSceneGoes) {
@@ -198,6 +215,7 @@ TEST_F(CoreFixture, ASceneOwnTemplateRegistryGivesWayWhenTheSceneGoes) {
       "scenes/Side.json",
       R"({"objects": [{"name": "P", "components": [{"type": "XGamePrefabs", "projector": "Side"}]}]})");
   assets.write("scenes/Plain.json", R"({"objects": [{"name": "Road"}]})");
+  assets.write("templates/Side.json", R"({"name": "Side"})");
   sl::World world;
   sl::SceneObject* keep = world.createObject("XGlobal");
   keep->setSurvivesSceneLoad(true);

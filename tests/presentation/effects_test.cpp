@@ -10,6 +10,7 @@
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "platform/core/assets.h"
+#include "platform/core/errors.h"
 #include "platform/core/object_builder.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
@@ -21,6 +22,7 @@
 #include "presentation/fx_auto_destruct.h"
 #include "presentation/shadow_projector.h"
 #include "support/alloc_counter.h"
+#include "support/temp_assets.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/race_link.h"
 
@@ -223,6 +225,29 @@ TEST(CarEffects, SpentEffectEndsAtTheFirstCheck) {
     EXPECT_EQ(!ref, action == Action::Destroy) << static_cast<int>(action);
     if (action != Action::Destroy) {
       EXPECT_EQ(o->activeSelf(), action == Action::Stop);
+    }
+  }
+}
+
+TEST(CarEffects, BadEffectDataIsOneLineNamingTheField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"type": "ShadowProjector", "reach": 0})", "ShadowProjector.reach"},
+      {R"({"type": "ShadowProjector", "groundLayers": ["Road", "Tarmac"]})", "ShadowProjector.groundLayers"},
+      {R"({"type": "ShadowProjector", "fitMargin": [1.5, -1]})", "ShadowProjector.fitMargin"},
+      {R"({"type": "FxAutoDestruct", "finishAction": 3})", "FxAutoDestruct.finishAction"},
+  };
+  testutil::TempAssets assets;
+  sl::World world;
+  for (auto [component, field] : cases) {
+    assets.write("templates/Bad.json", std::string(R"({"name": "Bad", "components": [)") + component + "]}");
+    try {
+      world.instantiate("Bad");
+      ADD_FAILURE() << component;
+    } catch (const sl::DataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(field), std::string::npos) << what;
+      EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
+      EXPECT_EQ(what.find('\n'), std::string::npos) << what;
     }
   }
 }

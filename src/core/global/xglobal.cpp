@@ -208,12 +208,24 @@ int XGlobal::getCarPerformanceLevel(int carIdx, float performance) {
 void DontDestroyed::awake() { object().setSurvivesSceneLoad(true); }
 
 void XGamePrefabs::readFields(sl::FieldReader& r) {
-  r.field("uiPaintListItem", uiPaintListItem);
-  r.field("uiMatchListItem", uiMatchListItem);
-  r.field("projector", projector);
-  r.field("fxImpact", fxImpact);
-  r.field("fxDriftSmoke", fxDriftSmoke);
+  // A misspelt name would only show mid-race (no shadow, or a throw from a
+  // contact): every named template must exist when the scene loads.
+  auto check = [&r](const char* field, const std::string& name) {
+    if (!name.empty() && !sl::Assets::exists("templates/" + name + ".json"))
+      throw sl::DataError::at(r.file(), r.object().path(), std::string("XGamePrefabs.") + field,
+                              "no template \"" + name + "\" under templates/");
+  };
+  const std::pair<const char*, std::string*> names[] = {{"uiPaintListItem", &uiPaintListItem},
+                                                        {"uiMatchListItem", &uiMatchListItem},
+                                                        {"projector", &projector},
+                                                        {"fxImpact", &fxImpact},
+                                                        {"fxDriftSmoke", &fxDriftSmoke}};
+  for (auto [field, value] : names) {
+    r.field(field, *value);
+    check(field, *value);
+  }
   r.field("obstacleAiCar", obstacleAiCar);
+  for (const std::string& car : obstacleAiCar) check("obstacleAiCar", car);
 }
 
 void XGamePrefabs::awake() {
