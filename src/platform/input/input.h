@@ -1,8 +1,9 @@
 // Player input, gathered once at the start of each frame: keyboard (down this
 // frame, held, up this frame) by SDL key name, touches (the mouse is a finger),
 // the game controller, tilt (the accelerometer's x reading in g), the back key,
-// typed text, and the application's focus and background changes. Events come from SDL's queue, from an input
-// script, or from code (tests), and all go through the same handlers.
+// typed text, and the application's focus and background changes. Events come
+// from SDL's queue, from an input script, or from code (tests), and all go
+// through the same handlers.
 #pragma once
 
 #include <array>
