@@ -38,12 +38,13 @@ void BM_FrameOfCars(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOfCars)->Arg(0)->Arg(1)->ArgName("shadows")->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Registered before the library's main runs.
+const bool kRegistered = [] {
   sl::log::init(sl::log::Level::Warn);
   registerAllComponents();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
