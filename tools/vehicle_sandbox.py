@@ -97,7 +97,10 @@ def main():
         box("RampSmall", (-60, 0.35, 40), (10, 0.4, 8), RAMP, rot=(8, 0, 0), layer="Road", shadow=True),
     ]
     objects = [
-        {"name": "Config", "components": [{"type": "XGameConfigs"}]},
+        # The configuration and the car effects' templates, as the garage has them.
+        {"name": "Config", "components": [{"type": "XGameConfigs"},
+                                          {"type": "XGamePrefabs", "projector": "Projector",
+                                           "fxImpact": "FxImpact", "fxDriftSmoke": "FxDriftSmoke"}]},
         {"name": "Environment", "components": [{"type": "SceneEnvironment", "skyTop": "#2f6fd6",
                                                 "skyHorizon": "#c4dcef", "skyGround": "#6f7a73",
                                                 "sunColor": "#fff1d0", "fog": True, "fogColor": "#c4dcef",

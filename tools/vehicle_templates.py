@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the race templates of the car catalogue (assets/templates/CarNN.json)
-and the nitro pickup flashes (assets/templates/CarEffect.json).
+"""Writes the race templates of the car catalogue (assets/templates/CarNN.json),
+the nitro pickup flashes (assets/templates/CarEffect.json) and the car effects
+the template registry (XGamePrefabs) names: the shadow projector, the
+collision sparks and the drift smoke (Projector, FxImpact, FxDriftSmoke).
 
 Each car is its class's base shape with a few per-car changes; the tree, the
 controller's references and the designer curves are the same for every car.
@@ -164,6 +166,41 @@ def car_effect():
     return {"name": "CarEffect", "children": [flash("NitroBlue", [0.3, 0.6, 1]), flash("NitroYellow", [1, 0.85, 0.2])]}
 
 
+# ---- the car effects of the template registry ----------------------------------
+
+def projector():
+    """A car puts it above itself looking down; it lays the blob on the ground
+    under the car, sized to the car's collider."""
+    return {"name": "Projector", "components": [{"type": "ShadowProjector", "reach": 6}],
+            "children": [{"name": "Shadow", "components": [
+                {"type": "BlobShadow", "size": [2.2, 4.8], "offset": [0, 0.05, 0], "opacity": 0.7}]}]}
+
+
+def fx_impact():
+    """Sparks thrown along the contact's relative velocity; gone once they die."""
+    return {"name": "FxImpact", "components": [
+        {"type": "ParticleSystem", "maxParticles": 32, "emissionRate": 0, "bursts": [{"time": 0, "count": 24}],
+         "duration": 0.2, "looping": False, "lifetime": [0.2, 0.45], "speed": [4, 9], "size": [0.05, 0.1],
+         "coneAngle": 35, "gravity": [0, -9.81, 0], "drag": 1.5, "sizeStart": 1, "sizeEnd": 0.4,
+         "colorStart": [1, 0.85, 0.45, 1], "colorEnd": [1, 0.35, 0.1, 0], "blend": "Additive"},
+        {"type": "FxAutoDestruct"}]}
+
+
+def fx_drift_smoke():
+    """Tyre smoke under each wheel; the car starts and stops it."""
+    return {"name": "FxDriftSmoke", "components": [
+        {"type": "ParticleSystem", "maxParticles": 64, "emissionRate": 40, "playOnAwake": False,
+         "lifetime": [0.8, 1.4], "speed": [0.5, 1.5], "size": [0.5, 0.9], "sizeStart": 1, "sizeEnd": 3.5,
+         "coneAngle": 25, "gravity": [0, 0.6, 0], "drag": 0.8, "colorStart": [0.92, 0.92, 0.92, 0.55],
+         "colorEnd": [0.85, 0.85, 0.85, 0]}]}
+
+
+def write(name, template):
+    with open(os.path.join(OUT, name + ".json"), "w") as f:
+        json.dump(template, f, indent=1)
+        f.write("\n")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for i, (klass, paint, changes) in enumerate(CARS):
@@ -173,6 +210,9 @@ def main():
     with open(os.path.join(OUT, "CarEffect.json"), "w") as f:
         json.dump(car_effect(), f, indent=1)
         f.write("\n")
+    write("Projector", projector())
+    write("FxImpact", fx_impact())
+    write("FxDriftSmoke", fx_drift_smoke())
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "platform/render/render_system.h"
 #include "platform/sdk/sdk_card_preview.h"
 #include "platform/ui/ui_system.h"
+#include "presentation/presentation_components.h"
 #include "race/track/track_builder.h"
 #include "vehicle/car_controller.h"
 
@@ -26,5 +27,6 @@ void registerAllComponents() {
   registerCoreGameComponents();
   sl::registerSdkComponents();
   registerVehicleComponents();
+  registerPresentationComponents();
   registerAppComponents();
 }

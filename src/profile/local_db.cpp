@@ -70,8 +70,8 @@ const ProfileClock& LocalDB::clock() {
 void LocalDB::setHooks(ProfileHooks* h) { g_hooks = h; }
 
 ProfileHooks& LocalDB::hooks() {
-  static RecordingProfileHooks recording;
-  return g_hooks ? *g_hooks : recording;
+  static SilentProfileHooks silent;
+  return g_hooks ? *g_hooks : silent;
 }
 
 void LocalDB::resetState() {

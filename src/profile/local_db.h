@@ -116,8 +116,8 @@ class LocalDB {
 
   // ---- wiring ----------------------------------------------------------------
   // The store, clock and hooks the facade uses. Without a store it works on an
-  // in-memory one; without a clock it reads the system's; without hooks it
-  // records their calls (see RecordingProfileHooks).
+  // in-memory one; without a clock it reads the system's; without hooks its
+  // calls out do nothing (SilentProfileHooks).
   static void setStore(sl::PrefStore* store);
   static sl::PrefStore& store();
   static void setClock(const ProfileClock* clock);

@@ -7,6 +7,7 @@
 
 #include "core/config/game_configs.h"
 #include "core/config/read_only.h"
+#include "core/global/xglobal.h"
 #include "platform/core/errors.h"
 #include "platform/core/world.h"
 #include "profile/config_fixture.h"
@@ -30,15 +31,20 @@ TEST(GameConfigs, SaltIsAddedOnceToEveryCarPriceAndRemovedByReaders) {
   EXPECT_EQ(XReadOnly::FREE_GOLD_NUM - SALT, 500);
 }
 
-TEST(GameConfigs, SecondComponentNeitherRegistersNorSaltsAgain) {
+TEST(GameConfigs, SecondComponentNeitherRegistersNorSaltsAgainAndRemovesItself) {
   sl::World world;
   auto* first = world.createObject("Config")->addComponent<XGameConfigs>();
   ASSERT_EQ(XGameConfigs::instance, first);
+  EXPECT_TRUE(first->object().survivesSceneLoad());
   float price = first->cars[1].unlockPrice.price;
-  auto* second = world.createObject("Config2")->addComponent<XGameConfigs>();  // warns only
+  sl::SceneObject* other = world.createObject("Config2");
+  auto* second = other->addComponent<XGameConfigs>();  // warns
   EXPECT_EQ(XGameConfigs::instance, first);
   EXPECT_TRUE(second->cars.empty());
   EXPECT_EQ(first->cars[1].unlockPrice.price, price);
+  world.frame(0.016f);
+  EXPECT_EQ(other->getComponent<XGameConfigs>(), nullptr);
+  EXPECT_FALSE(other->survivesSceneLoad());
   world.destroyImmediate(&first->object());
   EXPECT_EQ(XGameConfigs::instance, nullptr);
 }
@@ -119,19 +125,15 @@ namespace {
 
 class ShippedConfig : public ::testing::Test {
  protected:
-  void SetUp() override { cfg.load(); }
+  void SetUp() override {
+    cfg.load();
+    previous = XGameConfigs::instance;
+    XGameConfigs::instance = &cfg;  // what the racer levels are computed from
+  }
+  void TearDown() override { XGameConfigs::instance = previous; }
   XGameConfigs cfg;
+  XGameConfigs* previous = nullptr;
 };
-
-// The performance level an AI racer's car gets (as the player model computes it).
-int performanceLevel(const XGameConfigs& c, int car, float performance) {
-  const auto& k = c.cars[car];
-  float base = k.topSpeed + k.acc + k.nosSpeed + k.handle;
-  float step = c.topSpeedPerLevel + (3 - c.accPerLevel) + 3 * c.nosSpeedPerLevel + 3 * c.handlePerLevel;
-  for (int l = 0; l < 30; ++l)
-    if (performance <= base + l * step) return l;
-  return 30;
-}
 
 }  // namespace
 
@@ -176,7 +178,7 @@ TEST_F(ShippedConfig, LevelsCoverEveryMatchTypeAndOpenInTurn) {
       // A match asks for at most 80 % of the stars that the matches before it hold.
       EXPECT_LE(m.unlockStarNum, (starsBefore + 3 * static_cast<int>(s)) * 4 / 5) << m.showSceneName;
       for (const auto& r : m.racers) {
-        int lv = performanceLevel(cfg, r.carIndex, r.performance);
+        int lv = XGlobal::getCarPerformanceLevel(r.carIndex, r.performance);
         EXPECT_LE(lv, cfg.cars[r.carIndex].maxLevel())
             << m.showSceneName << ": a racer the same car cannot match";
       }
@@ -191,6 +193,19 @@ TEST_F(ShippedConfig, LevelsCoverEveryMatchTypeAndOpenInTurn) {
     starsBefore += level.fullStars();
   }
   EXPECT_EQ(cfg.globalData.guideMatch.scene, "LV1_01_City_Help");
+}
+
+// The levels the game gives the first and the last race's racers, worked out
+// by hand from the shipped cars and growth values (a racer is set half a level
+// above the one before it).
+TEST_F(ShippedConfig, RacerCarLevelsOfTheFirstAndLastRace) {
+  auto levels = [](const XGameConfigs::Match& m) {
+    std::vector<int> out;
+    for (const auto& r : m.racers) out.push_back(XGlobal::getCarPerformanceLevel(r.carIndex, r.performance));
+    return out;
+  };
+  EXPECT_EQ(levels(cfg.matchLevels.front().matches.front()), (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(levels(cfg.matchLevels.back().matches.back()), (std::vector<int>{3, 2, 1, 4, 3}));
 }
 
 TEST_F(ShippedConfig, MissionsVipAndPalette) {

@@ -5,6 +5,7 @@
 #include "core/sdk/orvex_sdk.h"
 #include "core/sdk/orvex_sdk_listener.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/sdk/platform_sdk.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
@@ -71,6 +72,37 @@ TEST_F(Sdk, CountDownRunsOnUnscaledTime) {
   world.clock().timeScale = 0;  // the game is paused behind the card
   run(1.2f);
   EXPECT_EQ(paid, 1);
+}
+
+// The app sent to the background mid-video: the SDK hears it through the input
+// system and the video stands still until the player is back; focus changes
+// alone (another window in front) do not stop it.
+TEST_F(Sdk, BackgroundPausesTheVideoUntilTheAppIsBack) {
+  auto* input = world.addSystem(std::make_unique<sl::Input>(world, sl::Input::Source::None));
+  request(1);
+  run(0.5f);
+  input->injectAppEvent(sl::AppEvent::FocusLost);
+  input->injectAppEvent(sl::AppEvent::Paused);
+  world.frame(0.1f);
+  EXPECT_TRUE(platform.paused());
+  const float left = platform.cardRemaining();
+  ASSERT_GT(left, 0.2f);
+  run(3);
+  EXPECT_EQ(platform.cardRemaining(), left);
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::Rewarded);
+  input->injectAppEvent(sl::AppEvent::Resumed);
+  input->injectAppEvent(sl::AppEvent::FocusGained);
+  world.frame(0.1f);
+  EXPECT_FALSE(platform.paused());
+  EXPECT_EQ(paid, 0);
+  run(left);
+  EXPECT_EQ(paid, 1);
+
+  request(1);
+  input->injectAppEvent(sl::AppEvent::FocusLost);
+  run(1.2f);
+  EXPECT_FALSE(platform.paused());
+  EXPECT_EQ(paid, 2);
 }
 
 TEST_F(Sdk, NoAdsFinishesARewardedVideoAtOnce) {

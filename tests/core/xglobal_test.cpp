@@ -19,6 +19,7 @@
 #include "platform/sdk/platform_sdk.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
+#include "support/alloc_counter.h"
 #include "support/temp_assets.h"
 
 namespace {
@@ -172,6 +173,7 @@ TEST_F(CoreFixture, EnteringTheFirstSceneAgainKeepsTheFirstGlobalObjectAndPrefab
   testutil::TempAssets assets;
   for (const char* f : {"data/NameDict.json", "data/Tips.json"})
     assets.write(f, R"({"FirstName": [], "LastName": [], "Tip": ["Drift to fill the nitro tank."]})");
+  assets.write("templates/FxImpact.json", R"({"name": "FxImpact"})");
   assets.write("scenes/Garage_new.json", R"({"objects": [{"name": "XGlobal", "components": [
       {"type": "XGlobal"}, {"type": "XGamePrefabs", "fxImpact": "FxImpact"}]}]})");
   sl::World world;
@@ -187,6 +189,43 @@ TEST_F(CoreFixture, EnteringTheFirstSceneAgainKeepsTheFirstGlobalObjectAndPrefab
   int globals = 0;
   for (sl::SceneObject* r : world.roots()) globals += r->getComponent<XGlobal>() != nullptr;
   EXPECT_EQ(globals, 1);
+}
+
+TEST_F(CoreFixture, TemplateRegistryNamingAMissingTemplateIsOneLineNamingTheField) {
+  testutil::TempAssets assets;
+  assets.write("scenes/Bad.json", R"({"objects": [{"name": "XGlobal", "components": [
+      {"type": "XGamePrefabs", "obstacleAiCar": ["TrafficVan"]}]}]})");
+  sl::World world;
+  try {
+    world.scenes().loadNow("Bad");
+    FAIL() << "loaded";
+  } catch (const sl::DataError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("XGamePrefabs.obstacleAiCar"), std::string::npos) << what;
+    EXPECT_NE(what.find("TrafficVan"), std::string::npos) << what;
+    EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+  }
+}
+
+// A scene with a registry of its own (a test scene) uses it while it runs; when
+// it goes, the run-long registry serves again.
+TEST_F(CoreFixture, ASceneOwnTemplateRegistryGivesWayWhenTheSceneGoes) {
+  testutil::TempAssets assets;
+  assets.write(
+      "scenes/Side.json",
+      R"({"objects": [{"name": "P", "components": [{"type": "XGamePrefabs", "projector": "Side"}]}]})");
+  assets.write("scenes/Plain.json", R"({"objects": [{"name": "Road"}]})");
+  assets.write("templates/Side.json", R"({"name": "Side"})");
+  sl::World world;
+  sl::SceneObject* keep = world.createObject("XGlobal");
+  keep->setSurvivesSceneLoad(true);
+  auto* lasting = keep->addComponent<XGamePrefabs>();
+  lasting->projector = "Projector";
+  world.scenes().loadNow("Side");
+  ASSERT_TRUE(XGamePrefabs::instance);
+  EXPECT_EQ(XGamePrefabs::instance->projector, "Side");
+  world.scenes().loadNow("Plain");
+  EXPECT_EQ(XGamePrefabs::instance.get(), lasting);
 }
 
 TEST_F(CoreFixture, CoLoadLevelCallsItsActionOnceTheSceneIsIn) {
@@ -371,6 +410,30 @@ TEST_F(CoreFixture, ProfileHooksAnswerWithTheMatchBeingRaced) {
   run.global->curCfgMatch.type = MatchType::Elimination;
   EXPECT_EQ(LocalDB::hooks().currentMatchType(), MatchType::Elimination);
   EXPECT_EQ(&LocalDB::hooks(), &XGlobalProfileHooks::instance());
+}
+
+// A long session sends the profile's calls out thousands of times: neither the
+// store's default hooks nor the running game's keep anything of them.
+TEST_F(CoreFixture, ProfileHooksKeepNothingOfTheirCalls) {
+  const std::string tip = "Gold +1000, a tip long enough to need the heap if it were copied";
+  auto calls = [&] {
+    ProfileHooks& hooks = LocalDB::hooks();
+    testutil::AllocCounter allocs;
+    for (int i = 0; i < 1000; ++i) {
+      hooks.advanceMission(MissionType::DriftDistance, 1);
+      hooks.checkMissionProgress();
+      hooks.showTip(tip);
+      hooks.showCarTip(1);
+      hooks.updateMusicState(i % 2 == 0);
+      hooks.updateSoundState(i % 2 == 1);
+    }
+    return allocs.stop();
+  };
+  LocalDB::setHooks(nullptr);
+  EXPECT_EQ(calls(), 0u) << "default hooks";
+  Run run;
+  ASSERT_EQ(&LocalDB::hooks(), &XGlobalProfileHooks::instance());
+  EXPECT_EQ(calls(), 0u) << "the game's hooks";
 }
 
 }  // namespace

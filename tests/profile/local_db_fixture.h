@@ -11,7 +11,7 @@
 #include "profile/config_fixture.h"
 #include "profile/local_db.h"
 #include "profile/profile_clock.h"
-#include "profile/profile_hooks.h"
+#include "profile/recording_profile_hooks.h"
 
 class LocalDBTest : public ::testing::Test {
  protected:

@@ -82,7 +82,7 @@ BENCHMARK(BM_RaceResultWritesInMemory)->Unit(benchmark::kMicrosecond);
 
 // Missions advanced the way the global object does: the day's four tasks, then
 // every achievement of the type.
-class MissionHooks : public RecordingProfileHooks {
+class MissionHooks : public SilentProfileHooks {
  public:
   int writes = 0;
   void advanceMission(MissionType t, int n) override {
@@ -92,7 +92,6 @@ class MissionHooks : public RecordingProfileHooks {
     for (size_t i = 0; i < cfg.achievements.size(); ++i)
       if (cfg.achievements[i].type == t) add(t, MissionContentType::Achieve, static_cast<int>(i), n);
   }
-  void showTip(const std::string&) override {}
 
  private:
   void add(MissionType t, MissionContentType c, int i, int n) {

@@ -4,17 +4,24 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/world.h"
 
 void XGameConfigs::readFields(sl::FieldReader& r) { r.field("file", file); }
 
 void XGameConfigs::awake() {
-  if (instance) {
+  if (instance && instance != this) {
+    // The garage entered again: the first configuration stays, salted once.
     sl::log::warn("Already has XGameConfigs object.");
+    world().destroy(this);
     return;
   }
   load();
   addSalt();
   instance = this;
+  // Race scenes read the catalogue and the profile points into it: it lives
+  // for the whole run, like the global object.
+  object().setSurvivesSceneLoad(true);
 }
 
 void XGameConfigs::onDestroy() {

@@ -1,7 +1,8 @@
 // XGameConfigs: the designers' fixed game data (cars, per-level growth, map
 // levels with matches and racers, daily tasks, achievements), loaded from
 // assets/config/game.json when the component is created, validated, then
-// salted. Read-only afterwards; reached through the static `instance`.
+// salted. Read-only afterwards; reached through the static `instance`. The
+// first one survives scene loads; a later one removes itself.
 #pragma once
 
 #include <string>
@@ -66,7 +67,8 @@ class XGameConfigs : public sl::Component {
   void readFields(sl::FieldReader& r) override;
 
  protected:
-  // Registers as `instance`, loading and salting; a second one only warns.
+  // Registers as `instance`, loading and salting, and survives scene loads; a
+  // second one warns and removes itself.
   void awake() override;
   void onDestroy() override;
 };

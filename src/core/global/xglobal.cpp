@@ -201,12 +201,24 @@ int XGlobal::getCarPerformanceLevel(int carIdx, float performance) {
 void DontDestroyed::awake() { object().setSurvivesSceneLoad(true); }
 
 void XGamePrefabs::readFields(sl::FieldReader& r) {
-  r.field("uiPaintListItem", uiPaintListItem);
-  r.field("uiMatchListItem", uiMatchListItem);
-  r.field("projector", projector);
-  r.field("fxImpact", fxImpact);
-  r.field("fxDriftSmoke", fxDriftSmoke);
+  // A misspelt name would only show mid-race (no shadow, or a throw from a
+  // contact): every named template must exist when the scene loads.
+  auto check = [&r](const char* field, const std::string& name) {
+    if (!name.empty() && !sl::Assets::exists("templates/" + name + ".json"))
+      throw sl::DataError::at(r.file(), r.object().path(), std::string("XGamePrefabs.") + field,
+                              "no template \"" + name + "\" under templates/");
+  };
+  const std::pair<const char*, std::string*> names[] = {{"uiPaintListItem", &uiPaintListItem},
+                                                        {"uiMatchListItem", &uiMatchListItem},
+                                                        {"projector", &projector},
+                                                        {"fxImpact", &fxImpact},
+                                                        {"fxDriftSmoke", &fxDriftSmoke}};
+  for (auto [field, value] : names) {
+    r.field(field, *value);
+    check(field, *value);
+  }
   r.field("obstacleAiCar", obstacleAiCar);
+  for (const std::string& car : obstacleAiCar) check("obstacleAiCar", car);
 }
 
 void XGamePrefabs::awake() {
@@ -214,4 +226,11 @@ void XGamePrefabs::awake() {
   // template registry with it: the surviving registry stays in charge.
   if (object().isDestroyPending()) return;
   instance = ref<XGamePrefabs>();
+  live_.push_back(instance);
+}
+
+void XGamePrefabs::onDestroy() {
+  std::erase_if(live_, [this](const sl::Ref<XGamePrefabs>& p) { return !p || p.get() == this; });
+  // A scene's own registry goes with the scene: the one before it serves again.
+  if (instance.get() == this || !instance) instance = live_.empty() ? sl::Ref<XGamePrefabs>() : live_.back();
 }

@@ -103,7 +103,7 @@ class DontDestroyed : public sl::Component {
 };
 
 // The registry of object templates (names under assets/templates); the last one
-// created is `instance`.
+// created is `instance`, and when it goes the one before it is again.
 class XGamePrefabs : public sl::Component {
  public:
   static inline sl::Ref<XGamePrefabs> instance;
@@ -119,6 +119,10 @@ class XGamePrefabs : public sl::Component {
 
  protected:
   void awake() override;
+  void onDestroy() override;
+
+ private:
+  static inline std::vector<sl::Ref<XGamePrefabs>> live_;  // in creation order
 };
 
 // Registers the components of the game core (global object, prefabs, delayed

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/sdk/platform_sdk.h"
 
 // ---- OrvexSdk ----------------------------------------------------------------
@@ -74,8 +75,24 @@ void OrvexSdkListener::onDestroy() {
   instance_.reset();
 }
 
+void OrvexSdkListener::update() {
+  const sl::Input* input = sl::Input::current();
+  if (!input) return;
+  for (sl::AppEvent e : input->appEvents()) {
+    if (e == sl::AppEvent::Paused || e == sl::AppEvent::Resumed)
+      OnApplicationPause(e == sl::AppEvent::Paused);
+    else
+      OnApplicationFocus(e == sl::AppEvent::FocusGained);
+  }
+}
+
 void OrvexSdkListener::OnApplicationPause(bool paused) {
-  if (paused) sl::PlatformSdk::instance().pause();
+  // Back in the foreground resumes too, so a return that brings no focus
+  // event (the window kept it) cannot leave the SDK paused.
+  if (paused)
+    sl::PlatformSdk::instance().pause();
+  else
+    sl::PlatformSdk::instance().resume();
 }
 
 void OrvexSdkListener::OnApplicationFocus(bool focused) {

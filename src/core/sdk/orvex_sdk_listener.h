@@ -1,5 +1,6 @@
 // Carries the ad service's callbacks back into the game as the static event
-// OnAdEvent, and forwards the application's life cycle to the SDK. One
+// OnAdEvent, and forwards the application's life cycle (the input system's
+// focus and background changes, and the end of the run) to the SDK. One
 // scene-persistent object "OrvexSdkListener" holds it.
 #pragma once
 
@@ -23,12 +24,16 @@ class OrvexSdkListener : public sl::Component {
   // closed, failed or skipped ads grant nothing.
   static void ExeOnEvent(AdEventType curType);
 
+  // paused: the app went to the background (true) or came back (false).
   void OnApplicationPause(bool paused);
+  // focused: the window got (true) or lost (false) the player's input.
   void OnApplicationFocus(bool focused);
   void OnApplicationQuit();
 
  protected:
   void awake() override;
+  // Hands the frame's life-cycle changes to the calls above, in order.
+  void update() override;
   void onDestroy() override;
 
  private:

@@ -24,6 +24,7 @@ Input::Input(World& world, Source source) : world_(world), source_(source) {
   touches_.reserve(16);
   touchSources_.reserve(16);
   pointerEvents_.reserve(32);
+  appEvents_.reserve(8);
   injected_.reserve(32);
   text_.reserve(64);
   if (source_ == Source::Sdl) {
@@ -151,6 +152,12 @@ void Input::injectText(std::string_view utf8) {
   injected_.push_back(std::move(e));
 }
 
+void Input::injectAppEvent(AppEvent a) {
+  Injected e{Injected::Kind::App};
+  e.app = a;
+  injected_.push_back(std::move(e));
+}
+
 void Input::playScript(std::shared_ptr<const InputScript> script) {
   script_ = std::move(script);
   scriptNext_ = 0;
@@ -173,6 +180,7 @@ void Input::startFrame() {
   anyKeyDown_ = false;
   text_.clear();
   pointerEvents_.clear();
+  appEvents_.clear();
   // Touches that ended last frame go; the rest start the frame stationary.
   for (size_t i = 0; i < touches_.size();) {
     if (touches_[i].phase == TouchPhase::Ended) {
@@ -244,6 +252,33 @@ void Input::onFingerUp(long long finger, Vec2 pos) {
   }
 }
 
+void Input::onAppEvent(AppEvent e) {
+  bool& state = e == AppEvent::FocusLost || e == AppEvent::FocusGained ? focused_ : paused_;
+  const bool on = e == AppEvent::FocusGained || e == AppEvent::Paused;
+  if (state == on) return;
+  state = on;
+  appEvents_.push_back(e);
+}
+
+void Input::onWindowEvent(int event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      onAppEvent(AppEvent::FocusGained);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      onAppEvent(AppEvent::FocusLost);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      onAppEvent(AppEvent::Paused);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:  // also after un-maximising: reported only when minimised
+      onAppEvent(AppEvent::Resumed);
+      break;
+    default:
+      break;
+  }
+}
+
 void Input::pollSdl() {
   SDL_Event e;
   Vec2 screen = screenSize();
@@ -299,6 +334,18 @@ void Input::pollSdl() {
           if (d && !padHeld_[e.cbutton.button]) padDown_[e.cbutton.button] = true;
           padHeld_[e.cbutton.button] = d;
         }
+        break;
+      case SDL_WINDOWEVENT:
+        onWindowEvent(e.window.event);
+        break;
+      // A phone announces both steps of each change; the first one counts.
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        onAppEvent(AppEvent::Paused);
+        break;
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        onAppEvent(AppEvent::Resumed);
         break;
       case SDL_SENSORUPDATE:
         if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(sensor_)))
@@ -362,6 +409,9 @@ void Input::applyInjected() {
         break;
       case Injected::Kind::Text:
         text_ += e.text;
+        break;
+      case Injected::Kind::App:
+        onAppEvent(e.app);
         break;
     }
   }

@@ -1,8 +1,9 @@
 // Player input, gathered once at the start of each frame: keyboard (down this
 // frame, held, up this frame) by SDL key name, touches (the mouse is a finger),
-// the game controller, tilt (the accelerometer's x reading in g), the back key
-// and typed text. Events come from SDL's queue, from an input script, or from
-// code (tests), and all go through the same handlers.
+// the game controller, tilt (the accelerometer's x reading in g), the back key,
+// typed text, and the application's focus and background changes. Events come
+// from SDL's queue, from an input script, or from code (tests), and all go
+// through the same handlers.
 #pragma once
 
 #include <array>
@@ -45,6 +46,15 @@ struct PointerEvent {
   int id = 0;
   Vec2 position{0};
   TouchPhase phase = TouchPhase::Began;  // Began, Moved or Ended
+};
+
+// A change in the application's life cycle. Each is reported only when it
+// changes the state (a window that loses focus twice reports it once).
+enum class AppEvent {
+  FocusLost,    // the window no longer gets keys and touches (another window is in front)
+  FocusGained,  // it gets them again
+  Paused,       // the app went to the background, or its window was minimised
+  Resumed,      // back in the foreground
 };
 
 // Numbered as SDL's game controller axes and buttons.
@@ -117,6 +127,11 @@ class Input : public WorldSystem {
   void stopTextInput();
   bool textInputActive() const { return textInput_; }
 
+  // The life-cycle changes of this frame, in order, and the state they left.
+  const std::vector<AppEvent>& appEvents() const { return appEvents_; }
+  bool focused() const { return focused_; }
+  bool paused() const { return paused_; }
+
   // Window size in pixels, for touches given as fractions (finger events,
   // scripts). Defaults to 1280 x 720.
   void setScreenSizeSource(std::function<Vec2()> source) { screenSize_ = std::move(source); }
@@ -127,6 +142,7 @@ class Input : public WorldSystem {
   void injectTouch(int id, Vec2 pixels, TouchPhase phase);  // id: the caller's finger number
   void injectTilt(float g);
   void injectText(std::string_view utf8);
+  void injectAppEvent(AppEvent e);
   // Replays a script's events at their times of unscaled time.
   void playScript(std::shared_ptr<const InputScript> script);
 
@@ -137,13 +153,14 @@ class Input : public WorldSystem {
 
  private:
   struct Injected {
-    enum class Kind { Key, Touch, Tilt, Text } kind;
+    enum class Kind { Key, Touch, Tilt, Text, App } kind;
     int code = 0;  // scancode or finger
     bool down = false;
     Vec2 pos{0};
     TouchPhase phase = TouchPhase::Began;
     float value = 0;
     std::string text{};
+    AppEvent app = AppEvent::FocusGained;
   };
   void startFrame();
   void pollSdl();
@@ -154,6 +171,8 @@ class Input : public WorldSystem {
   void onFingerDown(long long finger, Vec2 pos);
   void onFingerMove(long long finger, Vec2 pos);
   void onFingerUp(long long finger, Vec2 pos);
+  void onAppEvent(AppEvent e);
+  void onWindowEvent(int sdlWindowEvent);
   int lowestFreeTouchId() const;
   void updateTilt();
   void openGamepad(int deviceIndex);
@@ -167,6 +186,8 @@ class Input : public WorldSystem {
   std::vector<Touch> touches_;
   std::vector<long long> touchSources_;  // parallel to touches_: SDL finger id, -1 the mouse
   std::vector<PointerEvent> pointerEvents_;
+  std::vector<AppEvent> appEvents_;
+  bool focused_ = true, paused_ = false;
   void* gamepad_ = nullptr;  // SDL_GameController
   void* sensor_ = nullptr;   // SDL_Sensor
   std::array<bool, static_cast<int>(GamepadButton::Count)> padHeld_{}, padDown_{};

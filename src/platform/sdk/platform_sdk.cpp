@@ -44,8 +44,14 @@ void PlatformSdk::init() {
   if (!configured_) configure(settingsFromFile());
   log::debug("platform SDK: init (ads {})", settings_.noAds ? "off" : "on");
 }
-void PlatformSdk::pause() { log::debug("platform SDK: pause"); }
-void PlatformSdk::resume() { log::debug("platform SDK: resume"); }
+void PlatformSdk::pause() {
+  log::debug("platform SDK: pause");
+  paused_ = true;
+}
+void PlatformSdk::resume() {
+  log::debug("platform SDK: resume");
+  paused_ = false;
+}
 void PlatformSdk::stop() { log::debug("platform SDK: stop"); }
 void PlatformSdk::destroy() { log::debug("platform SDK: destroy"); }
 
@@ -83,6 +89,7 @@ void PlatformSdk::toast(const std::string& text) {
 }
 
 void PlatformSdk::tick(float unscaledDt) {
+  if (paused_) return;
   if (toastRemaining_ > 0) toastRemaining_ = std::max(0.f, toastRemaining_ - unscaledDt);
   if (card_ == Card::None) return;
   cardRemaining_ -= unscaledDt;

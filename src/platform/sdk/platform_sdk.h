@@ -43,11 +43,14 @@ class PlatformSdk {
   const SdkSettings& settings() const { return settings_; }
 
   // Life-cycle notifications of the application (logged on the desktop).
+  // Between pause and resume the app is in the background: a card's
+  // count-down and the toast stand still, as a phone's video stops.
   void init();
   void pause();
   void resume();
   void stop();
   void destroy();
+  bool paused() const { return paused_; }
 
   // Starts a rewarded video; `done` hears once how it ended. A video asked for
   // while another card is up closes that card first (a rewarded one as Closed).
@@ -92,6 +95,7 @@ class PlatformSdk {
   std::string empty_;
   bool initialised_ = false;
   bool configured_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace sl

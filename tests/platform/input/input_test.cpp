@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "platform/core/errors.h"
 #include "platform/core/world.h"
@@ -155,6 +157,63 @@ TEST_F(SdlInput, BackKeyTextInputAndQuit) {
   SDL_PushEvent(&q);
   world.frame(kFrame);
   EXPECT_TRUE(world.quitRequested());
+}
+
+// Window focus and the app's background and foreground reach the engine as
+// life-cycle changes, each reported once however many SDL events announce it.
+TEST_F(SdlInput, FocusAndBackgroundEventsAreReportedOncePerChange) {
+  auto window = [](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  };
+  auto app = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  };
+  using A = sl::AppEvent;
+  struct Step {
+    std::function<void()> push;
+    std::vector<A> events;
+    bool focused, paused;
+  };
+  const Step steps[] = {
+      {[&] { window(SDL_WINDOWEVENT_RESTORED); }, {}, true, false},  // un-maximised: nothing changes
+      {[&] {
+         window(SDL_WINDOWEVENT_FOCUS_LOST);
+         window(SDL_WINDOWEVENT_FOCUS_LOST);
+         app(SDL_APP_WILLENTERBACKGROUND);
+         app(SDL_APP_DIDENTERBACKGROUND);
+       },
+       {A::FocusLost, A::Paused},
+       false,
+       true},
+      {[] {}, {}, false, true},
+      {[&] {
+         app(SDL_APP_WILLENTERFOREGROUND);
+         app(SDL_APP_DIDENTERFOREGROUND);
+         window(SDL_WINDOWEVENT_FOCUS_GAINED);
+       },
+       {A::Resumed, A::FocusGained},
+       true,
+       false},
+      {[&] {
+         window(SDL_WINDOWEVENT_MINIMIZED);
+         window(SDL_WINDOWEVENT_RESTORED);
+       },
+       {A::Paused, A::Resumed},
+       true,
+       false},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].push();
+    world.frame(kFrame);
+    EXPECT_EQ(input->appEvents(), steps[i].events) << "step " << i;
+    EXPECT_EQ(input->focused(), steps[i].focused) << "step " << i;
+    EXPECT_EQ(input->paused(), steps[i].paused) << "step " << i;
+  }
 }
 
 TEST_F(SdlInput, TiltKeysEaseTowardTheirTarget) {
