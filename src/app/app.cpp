@@ -5,12 +5,14 @@
 #include <ctime>
 
 #include "app/game_services.h"
+#include "app/match_launch.h"
 #include "app/register_components.h"
 #include "platform/core/errors.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
+#include "race/director/race_options.h"
 #include "vehicle/car_telemetry.h"
 #include "vehicle/sandbox.h"
 
@@ -33,8 +35,16 @@ int App::run() {
     VehicleOptions::freeDrive = options_.freeDrive;
     VehicleOptions::overview = options_.overview;
     if (!options_.telemetry.empty() && !installCarTelemetry(world, options_.telemetry)) return 1;
+    RaceRunOptions::autoplay = options_.autoplay;
+    RaceRunOptions::reportFile = options_.report;
+    RaceRunOptions::seed = seed;
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
+    if (options_.hasMatch())
+      if (auto error = launchMatch(world, options_)) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 2;
+      }
     if (options_.freeDrive) startFreeDrive(world);
     return loop(world);
   } catch (const sl::DataError& e) {

@@ -9,6 +9,7 @@
 #include "platform/render/render_system.h"
 #include "platform/sdk/sdk_card_preview.h"
 #include "platform/ui/ui_system.h"
+#include "race/director/race_scene.h"
 #include "race/track/track_builder.h"
 #include "vehicle/car_controller.h"
 
@@ -25,4 +26,5 @@ void registerAllComponents() {
   registerCoreGameComponents();
   sl::registerSdkComponents();
   registerVehicleComponents();
+  registerRaceComponents();
 }

@@ -24,6 +24,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
 #include "platform/physics/physics.h"
+#include "vehicle/car_race_state.h"
 #include "vehicle/race_link.h"
 
 namespace sl {
@@ -184,6 +185,7 @@ class XCarController : public sl::Component {
   int carIdx = 0;
   CarRange carRange = CarRange::A;
   std::string playerName = "You";
+  CarRaceState race;  // finish and knock-out record
 
   XCarController();
   ~XCarController() override;

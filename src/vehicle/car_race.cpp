@@ -1,18 +1,36 @@
-// The car's lap and rank bookkeeping and its release at the start.
-//
-// The release (readyGo) and the node lists are complete; lap validation,
-// ranking and elimination hold only what a car alone can do until the race
-// director's progress work lands.
+// The car's lap and rank bookkeeping and its release at the start. What the
+// race makes of a lap, a rank or a knock-out goes to CarRaceRules.
 #include <algorithm>
 
+#include "platform/anim/tween.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "race/road/road_system.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_race_services.h"
+#include "vehicle/car_race_state.h"
 
 namespace {
 constexpr float kStartSmokeTime = 2;                  // s of smoke at the start
 constexpr float kAINitroMin = 0.5f, kAINitroMax = 3;  // s after the start
+constexpr float kLapDebounce = 0.1f;                  // s: crossings closer than this count once
+constexpr float kRankShowEpsilon = 0.05f;             // s left of showRankDelay that still hides ranks
+
+CarRaceRules* registeredRules = nullptr;
 }  // namespace
+
+CarRaceRules::~CarRaceRules() {
+  if (registeredRules == this) registeredRules = nullptr;
+}
+
+bool CarRaceRules::clockRuns(const XCarController& car) const { return !car.eliminated; }
+
+CarRaceRules& CarRaceRules::current() {
+  static CarRaceRules silent;
+  return registeredRules ? *registeredRules : silent;
+}
+
+void CarRaceRules::setCurrent(CarRaceRules* rules) { registeredRules = rules; }
 
 void XCarController::readyGo() {
   if (rigid) rigid->setKinematic(false);
@@ -52,18 +70,36 @@ void XCarController::removeDetectedPoint(int idx) {
 }
 
 void XCarController::updateLap(int addLap) {
+  if (lapUpdating) return;
+  lapUpdating = true;
+  sl::Ref<XCarController> self = ref<XCarController>();
+  sl::tween::delay(*this, kLapDebounce).onComplete([self] {
+    if (XCarController* car = self.get()) car->lapUpdating = false;
+  });
+  // A lap counts only with every node but one collected: a car that skipped
+  // part of the track, or is crossing the line at the start, gains nothing.
+  const XRoadSystem* road = roadSystem ? roadSystem.get() : XRoadSystem::instance.get();
+  const int nodes = road ? road->nodeCount() : 0;
+  if (static_cast<int>(curLapDetectList.size()) < nodes - 1) return;
   curLap = std::max(0, curLap + addLap);
   curLapDetectList.clear();
+  CarRaceRules::current().lapCompleted(*this);
 }
 
 void XCarController::updateRankIdx(int idx) {
-  if (eliminated || isAI || showRankDelay >= 0.05f || idx == rankIdx) return;
+  if (eliminated || isAI || showRankDelay >= kRankShowEpsilon || idx == rankIdx) return;
+  CarRaceRules::current().rankShown(*this, idx);
+  if (idx < rankIdx && CarRaceServices::playSound) {
+    const int r = world().random().range(0, 100);
+    CarRaceServices::playSound(r <= 24 ? "voice_fly" : r <= 49 ? "voice_good_1" : "voice_unbelievebal");
+  }
   rankIdx = idx;
 }
 
 void XCarController::elimination() {
   eliminated = true;
   if (isAI) object().setActive(false);
+  CarRaceRules::current().carEliminated(*this);
 }
 
 void XCarController::goDie() {
@@ -75,10 +111,8 @@ void XCarController::goDie() {
   rigid->setVelocity(sl::Vec3(h.x, v.y, h.z));
 }
 
-bool XCarController::raceClockRunning() const { return !eliminated; }
+bool XCarController::raceClockRunning() const { return CarRaceRules::current().clockRuns(*this); }
 
 bool XCarController::isObstacleCar() const {
-  // Traffic cars are told apart by their AI driver's traffic mode; until the
-  // AI driver exists every car is a racer.
-  return false;
+  return CarRaceServices::isObstacleCar ? CarRaceServices::isObstacleCar(*this) : false;
 }

@@ -11,7 +11,6 @@
 #include "platform/core/ref.h"
 
 class XCarController;
-class XCarButtonInput;
 namespace sl {
 class World;
 }
@@ -54,7 +53,6 @@ class XSandboxDriver : public sl::Component {
   void lateUpdate() override;
 
  private:
-  XCarButtonInput* makeButton(sl::SceneObject& parent, const char* name);
   sl::Ref<sl::Component> readout_;
 };
 

@@ -15,6 +15,8 @@ void XGameConfigs::awake() {
   load();
   addSalt();
   instance = this;
+  // The configuration is read for the whole run (race scenes, the player model).
+  object().setSurvivesSceneLoad(true);
 }
 
 void XGameConfigs::onDestroy() {

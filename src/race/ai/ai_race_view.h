@@ -1,0 +1,16 @@
+// What an AI driver needs to know of the race around it: the car leading the
+// race (traffic wakes as it nears) and the player's car (the horn). The race
+// director registers its view while it lives; without one both are none.
+#pragma once
+
+class XCarController;
+
+class AIRaceView {
+ public:
+  virtual ~AIRaceView();
+  virtual XCarController* leader() const { return nullptr; }
+  virtual XCarController* player() const { return nullptr; }
+
+  static AIRaceView& current();
+  static void setCurrent(AIRaceView* view);
+};
