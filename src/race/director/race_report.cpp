@@ -13,14 +13,18 @@
 
 namespace {
 
-// Finishing order: in an elimination race the cars still in it by race order,
-// then the knocked-out ones, last out first; otherwise the race order.
+// Finishing order: the cars that finished by their time, then the rest in
+// race order; in an elimination race the knocked-out cars follow, last out first.
 std::vector<const XCarController*> finishingOrder(const RaceScene& race) {
+  const bool elimination = race.match().type == MatchType::Elimination;
   std::vector<const XCarController*> cars;
   for (const auto& c : race.rankedCars)
-    if (c && (race.match().type != MatchType::Elimination || c->race.eliminatedOrder < 0))
-      cars.push_back(c.get());
-  if (race.match().type == MatchType::Elimination)
+    if (c && (!elimination || c->race.eliminatedOrder < 0)) cars.push_back(c.get());
+  std::stable_sort(cars.begin(), cars.end(), [](const XCarController* a, const XCarController* b) {
+    if (a->race.finished != b->race.finished) return a->race.finished;
+    return a->race.finished && a->race.finishTime < b->race.finishTime;
+  });
+  if (elimination)
     for (auto it = race.eliminatedCars.rbegin(); it != race.eliminatedCars.rend(); ++it)
       if (*it) cars.push_back(it->get());
   return cars;
