@@ -195,7 +195,8 @@ void XAICar::autoSteering() {
 }
 
 void XAICar::update() {
-  if (RaceSwitches::gamePause || !RaceSwitches::isReady) return;
+  // A car template's driver outside a race (sandbox, free drive) stays idle.
+  if (RaceSwitches::gamePause || !RaceSwitches::isReady || !AIRaceView::current().racing()) return;
   if (!actived) {
     checkActived();
     return;

@@ -17,6 +17,7 @@ class RaceRulesLink : public CarRaceRules, public AIRaceView {
   void lapCompleted(XCarController& car) override;
   void rankShown(XCarController& car, int rank) override;
   void carEliminated(XCarController& car) override;
+  bool racing() const override { return true; }
   XCarController* leader() const override;
   XCarController* player() const override;
 
