@@ -133,7 +133,7 @@ int XAICar::nextTrafficNode(int node) {
   return clockwise ? (node + 1) % n : (node + n - 1) % n;
 }
 
-void XAICar::newOffset() { curOffsetLocalX = world().random().range(AI_OFFSET_MIN_X, AI_OFFSET_MAX_X); }
+void XAICar::newOffset() { curOffsetLocalX = world().random().range(XReadOnly::AI_OFFSET_MIN_X, XReadOnly::AI_OFFSET_MAX_X); }
 
 void XAICar::resetPos() {
   XRoadSystem* r = road();

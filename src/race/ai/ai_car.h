@@ -24,7 +24,6 @@ SteerCommand steerDecision(float s, float lastS, bool wasPressed, XCarController
 
 class XAICar : public sl::Component {
  public:
-  static constexpr int AI_OFFSET_MIN_X = -10, AI_OFFSET_MAX_X = 10;  // m, lateral aim offset [min, max)
   static constexpr float kReverseAngle = 130;       // degrees away from the target counting as wrong way
   static constexpr float kReverseResetTime = 2;     // s facing away before a reset
   static constexpr float kPassbyHornSqrDis = 1200;  // m², about 34.6 m to the player
