@@ -23,8 +23,8 @@
 namespace {
 
 struct MatchRun {
-  int level, match;
-  uint64_t seed;
+  int level = 0, match = 0;
+  uint64_t seed = 0;
   int status = -1;
   std::string output;
   std::vector<sl::Json> reports;
@@ -91,7 +91,9 @@ void checkReport(const MatchRun& r, const sl::Json& cfg) {
     EXPECT_EQ(c["position"], static_cast<int>(i) + 1);
     if (c["player"].get<bool>()) {
       ++players;
-      if (!elimination) EXPECT_EQ(c["laps"], laps) << "the race ends when the player completes its laps";
+      if (!elimination) {
+        EXPECT_EQ(c["laps"], laps) << "the race ends when the player completes its laps";
+      }
     }
     if (c["time"].is_null() || elimination) continue;
     // Laps completed by the finish, at most the best speed and at least a crawl.
@@ -99,7 +101,9 @@ void checkReport(const MatchRun& r, const sl::Json& cfg) {
     const float metres = length * laps;
     EXPECT_GT(t, metres / (bestSpeedKph(cfg, c["car"]) / 3.6f)) << c.dump();
     EXPECT_LT(t, metres / (40 / 3.6f)) << c.dump();
-    if (i > 0 && !cars[i - 1]["time"].is_null()) EXPECT_GE(t, cars[i - 1]["time"].get<float>());
+    if (i > 0 && !cars[i - 1]["time"].is_null()) {
+      EXPECT_GE(t, cars[i - 1]["time"].get<float>()) << "finishers by their time";
+    }
   }
   EXPECT_EQ(players, 1);
   if (elimination) {
@@ -118,7 +122,13 @@ TEST(RaceMatches, EveryMatchRunsToItsResultsOnTwoSeeds) {
   std::vector<MatchRun> runs;
   for (int l = 0; l < static_cast<int>(cfg["matchLevels"].size()); ++l)
     for (int m = 0; m < static_cast<int>(cfg["matchLevels"][l]["matches"].size()); ++m)
-      for (uint64_t seed : {1u, 2u}) runs.push_back(MatchRun{l + 1, m + 1, seed});
+      for (uint64_t seed : {1u, 2u}) {
+        MatchRun r;
+        r.level = l + 1;
+        r.match = m + 1;
+        r.seed = seed;
+        runs.push_back(r);
+      }
   // Two races at a time: CI has two cores.
   constexpr size_t kParallel = 2;
   for (size_t i = 0; i < runs.size(); i += kParallel) {

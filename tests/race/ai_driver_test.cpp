@@ -3,6 +3,8 @@
 // and wake-up distance.
 #include <gtest/gtest.h>
 
+#include "platform/core/errors.h"
+#include "platform/core/fields.h"
 #include "race/ai/ai_car.h"
 #include "race/ai/ai_race_view.h"
 #include "race/road/road_system.h"
@@ -27,16 +29,19 @@ TEST(AISteering, Cases) {
   const Case cases[] = {
       {"aim to the right: full lock right", 0.1f, 0.1f, false, CarState::Run, Dir::None, 1, true},
       {"aim to the left: full lock left", -0.05f, 0, false, CarState::Run, Dir::None, -1, true},
-      {"nearly straight: straight, the pressed flag kept", 0.02f, 0.1f, true, CarState::Run, Dir::None, 0, true},
+      {"nearly straight: straight, the pressed flag kept", 0.02f, 0.1f, true, CarState::Run, Dir::None, 0,
+       true},
       {"nearly straight, not pressed", -0.02f, 0, false, CarState::Run, Dir::None, 0, false},
-      {"drift with the aim flipping sides: released", 0.15f, -0.2f, true, CarState::Drift, Dir::Right, 0, false},
+      {"drift with the aim flipping sides: released", 0.15f, -0.2f, true, CarState::Drift, Dir::Right, 0,
+       false},
       {"drift with a small aim: released", 0.08f, 0.09f, true, CarState::Drift, Dir::Right, 0, false},
       {"drift held on one side", 0.3f, 0.2f, true, CarState::Drift, Dir::Right, 1, true},
       {"swinging back, still aiming into the drift", 0.15f, 0.15f, true, CarState::DriftOver, Dir::Right, 1,
        true},
-      {"swinging back, counter-steer beyond 0.2", 0.25f, 0.25f, true, CarState::DriftOver, Dir::Left, 1, true},
-      {"swinging back, a small counter-steer: released", 0.15f, 0.15f, true, CarState::DriftOver, Dir::Left, 0,
-       false},
+      {"swinging back, counter-steer beyond 0.2", 0.25f, 0.25f, true, CarState::DriftOver, Dir::Left, 1,
+       true},
+      {"swinging back, a small counter-steer: released", 0.15f, 0.15f, true, CarState::DriftOver, Dir::Left,
+       0, false},
   };
   for (const Case& c : cases) {
     const SteerCommand cmd = steerDecision(c.s, c.lastS, c.wasPressed, c.state, c.drift);
@@ -94,8 +99,8 @@ TEST(AIDriver, AnOffsetOfFiveMetresAtFiftyMetresSteersRightAtFullLock) {
 
 TEST(AIDriver, ARacerPastItsNearestNodeAdvancesPastUpToFourNodesBehindIt) {
   // Node 0 just behind the car, nodes 1-3 further behind, node 4 ahead.
-  DriverRig d({Vec3(0, 0.5f, -1), Vec3(3, 0.5f, -30), Vec3(6, 0.5f, -60), Vec3(9, 0.5f, -90), Vec3(0, 0.5f, 60),
-               Vec3(0, 0.5f, 120), Vec3(-40, 0.5f, 60)});
+  DriverRig d({Vec3(0, 0.5f, -1), Vec3(3, 0.5f, -30), Vec3(6, 0.5f, -60), Vec3(9, 0.5f, -90),
+               Vec3(0, 0.5f, 60), Vec3(0, 0.5f, 120), Vec3(-40, 0.5f, 60)});
   d.ai->sqrPathNodeDetectDis = 0.01f;  // nothing counts as reached
   d.ai->resetPos();
   EXPECT_EQ(d.car().curTargetIdx, 4);
@@ -142,6 +147,29 @@ TEST(AIDriver, TheRearmedTrafficCarTakesItsOwnSpeedAndDrives) {
   EXPECT_TRUE(d.car().autoGas);
   d.ai->resetObstacleCar(false);
   EXPECT_FALSE(d.car().object().activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AIDriver, BadDesignerNumbersAreOneLineNamingTheField) {
+  sl::World w;
+  sl::SceneObject* o = w.createObject("Traffic00");
+  auto* ai = o->addComponent<XAICar>();
+  for (const char* bad : {R"({"type": "XAICar", "maxAcc": -1})", R"({"type": "XAICar", "activeDis": 1e9})"}) {
+    std::vector<std::function<void()>> none;
+    const sl::Json data = sl::Json::parse(bad);
+    sl::FieldReader r(data, "templates/Traffic00.json", *o, none, [](const std::string&) { return nullptr; });
+    try {
+      ai->readFields(r);
+      ADD_FAILURE() << bad;
+    } catch (const sl::DataError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("templates/Traffic00.json: Traffic00: XAICar.", 0), 0u) << what;
+      EXPECT_EQ(what.find('\n'), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -100,7 +100,9 @@ TEST(RaceLaps, TheLastLapEndsTheRaceExceptInAnElimination) {
     EXPECT_EQ(rig.hud.laps.size(), c.lapShown ? 1u : 0u);
     EXPECT_EQ(RaceSwitches::levelComplete, c.over);
     EXPECT_EQ(p.race.finished, c.over);
-    if (c.over) EXPECT_FLOAT_EQ(p.race.finishTime, 61);
+    if (c.over) {
+      EXPECT_FLOAT_EQ(p.race.finishTime, 61);
+    }
   }
 }
 
@@ -227,7 +229,9 @@ TEST(RaceElimination, SixCarsToTheEnd) {
     XCarController* out = rs.eliminatedCars.back().get();
     EXPECT_EQ(out, order[6 - k]) << "the last car still in the race goes";
     EXPECT_TRUE(out->eliminated);
-    if (out->isAI) EXPECT_FALSE(out->object().activeSelf()) << "an AI car leaves the track";
+    if (out->isAI) {
+      EXPECT_FALSE(out->object().activeSelf()) << "an AI car leaves the track";
+    }
     EXPECT_EQ(rs.getRacerCount(), 6 - k);
   }
   EXPECT_EQ(rig.hud.eliminationTips, (std::vector<int>{6, 5, 4, 3, 2}));

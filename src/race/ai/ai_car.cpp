@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "race/ai/ai_race_view.h"
+#include "race/ai/checked_field.h"
 #include "race/road/road_system.h"
 #include "vehicle/car_input.h"
 #include "vehicle/car_race_services.h"
@@ -75,14 +76,14 @@ void XAICar::readFields(sl::FieldReader& r) {
   r.field("steerInput", steerInput);
   r.field("brakeInput", brakeInput);
   r.field("nosInput", nosInput);
-  r.field("pathNodeDetectDistance", pathNodeDetectDistance);
+  checkedField(r, "pathNodeDetectDistance", pathNodeDetectDistance, 1, 500);
   r.field("obstacleAI", obstacleAI);
   r.field("clockwise", clockwise);
   r.field("detectable", detectable);
-  r.field("topSpeedKPH", topSpeedKPH);
-  r.field("maxAcc", maxAcc);
-  r.field("maxSteerAngle", maxSteerAngle);
-  r.field("activeDis", activeDis);
+  checkedField(r, "topSpeedKPH", topSpeedKPH, 1, 600);
+  checkedField(r, "maxAcc", maxAcc, 0.1f, 100);
+  checkedField(r, "maxSteerAngle", maxSteerAngle, 1, 80);
+  checkedField(r, "activeDis", activeDis, 0, 5000);
   r.field("roadSystem", roadSystem);
 }
 
@@ -133,7 +134,9 @@ int XAICar::nextTrafficNode(int node) {
   return clockwise ? (node + 1) % n : (node + n - 1) % n;
 }
 
-void XAICar::newOffset() { curOffsetLocalX = world().random().range(XReadOnly::AI_OFFSET_MIN_X, XReadOnly::AI_OFFSET_MAX_X); }
+void XAICar::newOffset() {
+  curOffsetLocalX = world().random().range(XReadOnly::AI_OFFSET_MIN_X, XReadOnly::AI_OFFSET_MAX_X);
+}
 
 void XAICar::resetPos() {
   XRoadSystem* r = road();

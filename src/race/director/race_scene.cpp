@@ -11,6 +11,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "profile/local_db.h"
 #include "race/ai/ai_car.h"
+#include "race/ai/checked_field.h"
 #include "race/director/grid_placement.h"
 #include "race/director/race_hud.h"
 #include "race/director/race_services.h"
@@ -27,7 +28,7 @@ RaceScene::~RaceScene() = default;
 void RaceScene::readFields(sl::FieldReader& r) {
   r.field("isNight", isNight);
   r.field("bgMusicName", bgMusicName);
-  r.field("pathNodeDetectDistance", pathNodeDetectDistance);
+  checkedField(r, "pathNodeDetectDistance", pathNodeDetectDistance, 1, 500);
   r.field("mapCamera", mapCamera);
   r.field("obstacleAiCarPoints", obstacleAiCarPoints);
   r.field("roadSystem", roadSystem);

@@ -18,6 +18,7 @@
 #include "platform/core/ref.h"
 #include "profile/xuser.h"
 #include "race/progress/elimination_clock.h"
+#include "race/progress/ranking.h"
 
 class XAICar;
 class XCarController;
@@ -135,6 +136,7 @@ class RaceScene : public sl::Component {
   float pathDistance(int from, int to) const;
 
   XGameConfigs::Match match_;
+  std::vector<RaceStanding> standings_;  // the ranking's scratch
   bool built_ = false;
   bool started_ = false;
   std::unique_ptr<RaceRulesLink> links_;

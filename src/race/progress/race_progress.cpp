@@ -129,8 +129,7 @@ void RaceScene::synchAllCarsDetectList() {
 void RaceScene::sortCar(std::vector<sl::Ref<XCarController>>& carList) {
   XRoadSystem* road = roadSystem.get();
   if (!road || road->nodeCount() == 0) return;
-  // Scratch kept across sorts: the ranking allocates nothing once warm.
-  static thread_local std::vector<RaceStanding> standings;
+  std::vector<RaceStanding>& standings = standings_;  // kept across sorts: no allocation once warm
   standings.resize(carList.size());
   rankedCarsTargetDis.resize(carList.size());
   for (size_t i = 0; i < carList.size(); ++i) {
