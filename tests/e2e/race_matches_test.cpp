@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -138,6 +139,24 @@ TEST(RaceMatches, EveryMatchRunsToItsResultsOnTwoSeeds) {
     for (auto& f : batch) f.get();
   }
   for (const MatchRun& r : runs) checkReport(r, cfg);
+}
+
+TEST(RaceMatches, TheTutorialRunsLikeAnyMatch) {
+  const std::string dir = std::string(STREETLINE_TEST_TMP) + "/race_matches";
+  std::filesystem::create_directories(dir);
+  const std::string report = dir + "/report_tutorial.jsonl";
+  std::filesystem::remove(report);
+  const std::string cmd = std::string(STREETLINE_BINARY) +
+                          " --headless --autoplay --frames 90000 --match tutorial" + " --seed 4 --report " +
+                          report + " --profile " + dir + "/profile_tutorial.db 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(report);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  const sl::Json rep = sl::Json::parse(line);
+  EXPECT_EQ(rep["match"]["level"], 0);
+  EXPECT_EQ(rep["match"]["scene"], "LV1_01_City_Help");
+  EXPECT_EQ(rep["cars"].size(), 3u);
 }
 
 TEST(RaceMatches, AMatchThatDoesNotExistIsOneLineAndStatusTwo) {

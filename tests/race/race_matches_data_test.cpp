@@ -1,5 +1,6 @@
 // The shipped matches fit their tracks: the player's slot exists, every racer
-// has a free grid slot, the scene carries a race director, and the five match
+// has a free grid slot, the track has its three fly-bys and traffic points for
+// a match with traffic, the scene carries a race director, and the five match
 // types appear across the levels, most matches with traffic.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@ void checkMatch(const sl::Json& m, const std::string& where) {
   const int racers = static_cast<int>(m["racers"].size());
   EXPECT_LT(m.value("playerStartIdx", 0), track.grid.slots);
   EXPECT_LE(racers + 1, track.grid.slots);
+  ASSERT_GE(track.startCams.size(), 3u) << "the count-down flies three paths";
+  for (const TrackCamPath& cam : track.startCams) EXPECT_GE(cam.points.size(), 2u);
+  const bool traffic = !m.value("obstacleAiCars", sl::Json::array()).empty();
+  EXPECT_TRUE(!traffic || !track.traffic.empty()) << "a match with traffic needs traffic points";
   const sl::Json doc = sl::Assets::loadJson("scenes/" + scene + ".json");
   int directors = 0;
   for (const sl::Json& o : doc["objects"])
