@@ -159,6 +159,21 @@ TEST(RaceMatches, TheTutorialRunsLikeAnyMatch) {
   EXPECT_EQ(rep["cars"].size(), 3u);
 }
 
+TEST(RaceMatches, AReportThatCannotBeWrittenEndsTheRunWithStatusOne) {
+  const std::string dir = std::string(STREETLINE_TEST_TMP) + "/race_matches";
+  std::filesystem::create_directories(dir);
+  const std::string cmd = std::string(STREETLINE_BINARY) +
+                          " --headless --autoplay --frames 90000 --match 1:4 --seed 1 --report " + dir +
+                          "/no/such/dir/r.jsonl --profile " + dir + "/profile_noreport.db 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int st = pclose(p);
+  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << out;
+  EXPECT_NE(out.find("cannot write the race report"), std::string::npos) << out;
+}
+
 TEST(RaceMatches, AMatchThatDoesNotExistIsOneLineAndStatusTwo) {
   const std::string dir = std::string(STREETLINE_TEST_TMP) + "/race_matches";
   std::filesystem::create_directories(dir);

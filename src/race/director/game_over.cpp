@@ -51,12 +51,15 @@ void RaceScene::onGameOver() {
   // ranking interval earlier.
   checkRankIdx();
   hideMapCam();
-  if (!RaceRunOptions::reportFile.empty()) appendRaceReport(RaceRunOptions::reportFile, *this);
+  if (!RaceRunOptions::reportFile.empty() && !appendRaceReport(RaceRunOptions::reportFile, *this))
+    reportFailed_ = true;
 }
 
 void RaceScene::onResultsShown() {
   if (!RaceRunOptions::autoplay) return;
-  // Nothing waits for a tap under --autoplay: the run ends on a later frame.
+  // Nothing waits for a tap under --autoplay: the run ends on a later frame,
+  // with status 1 when the report it was asked for could not be written.
   sl::World* w = &world();
-  DelayInvoke::delayDo([w] { w->requestQuit(0); }, 0);
+  const int status = reportFailed_ ? 1 : 0;
+  DelayInvoke::delayDo([w, status] { w->requestQuit(status); }, 0);
 }

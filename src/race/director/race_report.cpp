@@ -79,10 +79,11 @@ sl::Json raceReport(const RaceScene& race) {
   return out;
 }
 
-void appendRaceReport(const std::string& file, const RaceScene& race) {
+bool appendRaceReport(const std::string& file, const RaceScene& race) {
   const std::string line = raceReport(race).dump() + "\n";
   FILE* f = std::fopen(file.c_str(), "a");
   bool ok = f && std::fputs(line.c_str(), f) >= 0;
   if (f && std::fclose(f) != 0) ok = false;
   if (!ok) std::fprintf(stderr, "streetline: %s: cannot write the race report\n", file.c_str());
+  return ok;
 }

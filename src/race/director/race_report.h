@@ -10,6 +10,6 @@
 class RaceScene;
 
 sl::Json raceReport(const RaceScene& race);
-// Appends raceReport(race) as one line; a file that cannot be written is
-// reported in one line on stderr and the race goes on.
-void appendRaceReport(const std::string& file, const RaceScene& race);
+// Appends raceReport(race) as one line. A file that cannot be written is
+// reported in one line on stderr and false is returned; the race goes on.
+bool appendRaceReport(const std::string& file, const RaceScene& race);

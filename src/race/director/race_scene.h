@@ -139,6 +139,7 @@ class RaceScene : public sl::Component {
   std::vector<RaceStanding> standings_;  // the ranking's scratch
   bool built_ = false;
   bool started_ = false;
+  bool reportFailed_ = false;
   std::unique_ptr<RaceRulesLink> links_;
 };
 
