@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 
@@ -55,9 +56,10 @@ class RaceHud {
 class RaceAudio {
  public:
   virtual ~RaceAudio();
-  virtual void playSound(const std::string& /*name*/) {}
-  virtual void stopSound(const std::string& /*name*/) {}
-  virtual void playMusic(const std::string& /*name*/) {}
+  // Names are views so that a sound played mid-race allocates nothing.
+  virtual void playSound(std::string_view /*name*/) {}
+  virtual void stopSound(std::string_view /*name*/) {}
+  virtual void playMusic(std::string_view /*name*/) {}
   virtual void applySettings(bool /*musicOn*/, bool /*soundOn*/, float /*musicVolume*/,
                              float /*soundVolume*/) {}
 

@@ -1,5 +1,7 @@
 #include "race/director/race_scene.h"
 
+#include <algorithm>
+
 #include "core/global/xglobal.h"
 #include "platform/core/errors.h"
 #include "platform/core/fields.h"
@@ -93,6 +95,7 @@ void RaceScene::awake() {
     generateObstacleAi();
   rankedCars[0] = playerCar;
   for (size_t i = 0; i < racers; ++i) rankedCars[i + 1] = aiCtrlList[i];
+  reserveNodeLists();
   for (CameraPathSet& s : startCamPath.pathSet) s.initPath();
   sqrDetectDis = pathNodeDetectDistance * pathNodeDetectDistance;
   RaceSwitches::isReady = false;
@@ -123,6 +126,20 @@ void RaceScene::takeTrackDefaults() {
     startCamPath.lookAtType.push_back(paths[k].lookAt);
     startCamPath.lookAtTarget.push_back(focus ? focus->ref() : sl::Ref<sl::SceneObject>());
   }
+}
+
+// Room for every node of the race up front: passing a node never allocates.
+void RaceScene::reserveNodeLists() {
+  const size_t nodes = static_cast<size_t>(roadSystem->nodeCount());
+  const size_t laps = static_cast<size_t>(std::max(match_.lap, 1)) + 3;  // cars drive on after the finish
+  auto reserve = [&](XCarController* car) {
+    if (!car) return;
+    car->curLapDetectList.reserve(nodes);
+    car->totalLapDetectList.reserve(nodes * laps);
+  };
+  for (const auto& car : rankedCars) reserve(car.get());
+  for (const auto& driver : obstacleAiCars)
+    if (driver) reserve(driver->getCarCtrl());
 }
 
 void RaceScene::onDestroy() {

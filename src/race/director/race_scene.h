@@ -129,6 +129,7 @@ class RaceScene : public sl::Component {
   void takeTrackDefaults();
   XCarController* buildCar(const std::string& templateName, const sl::Transform& slot);
   void placePlayerOnRoad();
+  void reserveNodeLists();
   void startAction();
   void raceFrame(float dt);
   void frontCarStep(float dt);
