@@ -40,7 +40,13 @@ struct RecordingRaceHud : RaceHud {
     RaceHud::gameOver();
   }
   void bindPlayerCar(XCarController&) override {}
-  RecordingRaceHud() { setCurrent(this); }
+  RecordingRaceHud() {
+    // Recording must not allocate inside a steady-state window.
+    laps.reserve(16);
+    ranks.reserve(256);
+    eliminationTips.reserve(16);
+    setCurrent(this);
+  }
   ~RecordingRaceHud() override { setCurrent(nullptr); }
 };
 

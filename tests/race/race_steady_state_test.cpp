@@ -1,5 +1,6 @@
 // A running race allocates nothing per frame: the director's progress and
 // ranking, the AI drivers and the cars, with node lists filling as they pass.
+#include "platform/core/random.h"
 #include "race/director/race_options.h"
 #include "race/race_rig.h"
 #include "support/alloc_counter.h"
@@ -9,6 +10,7 @@ namespace {
 
 TEST(RaceSteadyState, RacingAllocatesNothingPerFrame) {
   RaceRunOptions::autoplay = true;
+  sl::Random::global().setSeed(4);
   RaceRig rig(makeMatch(MatchType::Classic, "LV1_City", 5, 0, 3));
   rig.race->StartRacing();
   rig.frames(12);  // past "GO" and every start-up timer
