@@ -10,6 +10,7 @@
 #include "platform/sdk/sdk_card_preview.h"
 #include "platform/ui/ui_system.h"
 #include "race/director/race_scene.h"
+#include "race/items/item.h"
 #include "race/track/track_builder.h"
 #include "vehicle/car_controller.h"
 
@@ -27,4 +28,5 @@ void registerAllComponents() {
   sl::registerSdkComponents();
   registerVehicleComponents();
   registerRaceComponents();
+  registerItemComponents();
 }

@@ -17,7 +17,6 @@
 #include "race/director/grid_placement.h"
 #include "race/director/race_hud.h"
 #include "race/director/race_services.h"
-#include "race/items/item.h"
 #include "race/road/road_system.h"
 #include "race/track/track_builder.h"
 #include "vehicle/car_controller.h"
@@ -291,6 +290,5 @@ void RaceScene::hideMapCam() {
 
 void registerRaceComponents() {
   registerAIComponents();
-  registerItemComponents();
   sl::ComponentRegistry::instance().add<RaceScene>("RaceScene");
 }

@@ -5,7 +5,8 @@
 // the end of the race for the player.
 //
 // Sources: race_scene.cpp (creation and set-up), race_start.cpp (the start),
-// race_progress.cpp (progress, ranking, elimination), game_over.cpp (the end).
+// race_progress.cpp (progress, ranking, elimination; the pure rules live in
+// race/progress/), game_over.cpp (the end).
 #pragma once
 
 #include <memory>
@@ -144,4 +145,5 @@ class RaceScene : public sl::Component {
   std::unique_ptr<RaceRulesLink> links_;
 };
 
+// Registers the race director and the AI driver.
 void registerRaceComponents();
