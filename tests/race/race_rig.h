@@ -81,7 +81,9 @@ struct RaceRig {
     RaceSwitches::gamePause = RaceSwitches::isReady = RaceSwitches::levelComplete = false;
     world = std::make_unique<sl::World>();
     world->createObject("XGameConfigs")->addComponent<XGameConfigs>();
-    world->createObject("XGlobal")->addComponent<XGlobal>();
+    sl::SceneObject* global = world->createObject("XGlobal");
+    global->addComponent<XGlobal>();
+    global->addComponent<XGamePrefabs>()->obstacleAiCar = {"Traffic00", "Traffic01", "Traffic02"};
     LocalDB::updateForceGuide(false);
     XGlobal::instance->curCfgMatch = match;
     auto* builder = world->createObject("Track")->addComponent<XTrackBuilder>();

@@ -183,3 +183,45 @@ TEST(RaceStart, TheCountDownReleasesEveryCarAtGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The match's traffic sets on the track's traffic points, parked until the
+// leader nears, and sent back to their points by each lap of the player.
+TEST(RaceTraffic, SetsTakeTheTrafficPointsAndThePlayersLapRearmsThem) {
+  XGameConfigs::Match m = makeMatch(MatchType::Classic, "LV1_City", 1, 0, 3);
+  m.obstacleAiCars = {{true, true}, {false, true}, {true, true}, {false, true}, {true, true}};
+  RaceRig rig(m);
+  RaceScene& rs = *rig.race;
+  ASSERT_EQ(rs.obstacleAiCars.size(), 4u) << "one car per traffic point, the fifth set has none";
+  std::set<int> points;
+  int againstTheRace = 0;
+  for (const auto& t : rs.obstacleAiCars) {
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->obstacleAI);
+    EXPECT_TRUE(t->getCarCtrl()->isAI);
+    againstTheRace += !t->clockwise;
+    int i = 0;
+    for (sl::SceneObject* p : RaceScene::GetChildren(*rs.obstacleAiCarPoints)) {
+      if (glm::distance(p->transform().position(), t->transform().position()) < 0.01f) points.insert(i);
+      ++i;
+    }
+  }
+  EXPECT_EQ(points.size(), 4u);
+  EXPECT_EQ(againstTheRace, 2);
+  rig.frames(0.1f);  // their first frame: origin taken, turned along the road, parked
+  for (const auto& t : rs.obstacleAiCars) {
+    EXPECT_FALSE(t->actived);
+    t->transform().setPosition(t->originPos + Vec3(50, 0, 0));
+  }
+  XCarController& p = rig.player();
+  for (int i = 0; i < rig.road->nodeCount(); ++i) p.addDetectedPoint(i);
+  p.updateLap(1);
+  for (const auto& t : rs.obstacleAiCars) {
+    EXPECT_TRUE(t->actived);
+    EXPECT_LT(glm::distance(t->transform().position(), t->originPos), 0.01f);
+    EXPECT_TRUE(t->getCarCtrl()->autoGas);
+  }
+}
+
+}  // namespace
