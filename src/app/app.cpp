@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/game_services.h"
+#include "app/match_launch.h"
 #include "app/register_components.h"
 #include "platform/core/errors.h"
 #include "platform/core/log.h"
@@ -13,6 +14,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "profile/local_db.h"
+#include "race/director/race_options.h"
 #include "vehicle/car_telemetry.h"
 #include "vehicle/race_context.h"
 #include "vehicle/sandbox.h"
@@ -63,8 +65,16 @@ int App::run() {
     race.setOptions({options_.car, options_.overview});
     race.setAudio(&sound);
     if (!options_.telemetry.empty() && !installCarTelemetry(world, options_.telemetry)) return 1;
+    RaceRunOptions::autoplay = options_.autoplay;
+    RaceRunOptions::reportFile = options_.report;
+    RaceRunOptions::seed = seed;
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
+    if (options_.hasMatch())
+      if (auto error = launchMatch(world, options_)) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 2;
+      }
     if (options_.freeDrive) startFreeDrive(world);
     services.attach(world);  // last: its end of frame commits what every other part wrote
     return loop(world);

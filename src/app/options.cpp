@@ -28,6 +28,18 @@ bool parseSize(Options& o, std::string_view v) {
          o.height > 0 && o.width <= 16384 && o.height <= 16384;
 }
 
+// "L:M" (both from 1) or "tutorial".
+bool parseMatch(Options& o, std::string_view v) {
+  if (v == "tutorial") {
+    o.matchTutorial = true;
+    return true;
+  }
+  auto colon = v.find(':');
+  if (colon == std::string_view::npos) return false;
+  return toNumber(v.substr(0, colon), o.matchLevel) && toNumber(v.substr(colon + 1), o.matchIndex) &&
+         o.matchLevel >= 1 && o.matchIndex >= 1;
+}
+
 const std::vector<OptionSpec>& specs() {
   static const std::vector<OptionSpec> table = {
       {"--help", nullptr, "show this text", [](Options& o, std::string_view) { return o.help = true; }},
@@ -76,6 +88,15 @@ const std::vector<OptionSpec>& specs() {
        [](Options& o, std::string_view v) { return toNumber(v, o.car) && o.car >= 0; }},
       {"--free-drive", nullptr, "drive the current car in the loaded scene, without a race",
        [](Options& o, std::string_view) { return o.freeDrive = true; }},
+      // Races without the garage.
+      {"--match", "L:M", "race match M of map level L (from 1), or 'tutorial'", parseMatch},
+      {"--autoplay", nullptr, "the player's car drives itself and every tap happens by itself",
+       [](Options& o, std::string_view) { return o.autoplay = true; }},
+      {"--report", "FILE", "append one JSON line per race to FILE at game over",
+       [](Options& o, std::string_view v) {
+         o.report = v;
+         return !v.empty();
+       }},
       {"--overview", nullptr, "the driving camera starts above the whole track (C swaps views)",
        [](Options& o, std::string_view) { return o.overview = true; }},
   };

@@ -11,6 +11,8 @@
 #include "platform/sdk/sdk_card_preview.h"
 #include "platform/ui/ui_system.h"
 #include "presentation/presentation_components.h"
+#include "race/director/race_scene.h"
+#include "race/items/item.h"
 #include "race/track/track_builder.h"
 #include "vehicle/car_controller.h"
 
@@ -29,4 +31,6 @@ void registerAllComponents() {
   registerVehicleComponents();
   registerPresentationComponents();
   registerAppComponents();
+  registerRaceComponents();
+  registerItemComponents();
 }

@@ -80,22 +80,7 @@ XCarController* XSandboxDriver::spawnCar() {
   c->isAI = false;
   assignCarArguments(*c, setup);
 
-  sl::SceneObject* controls = world().createObject("Controls", &transform());
-  XCarButtonInput* left = makeButton(*controls, "BtnL");
-  XCarButtonInput* right = makeButton(*controls, "BtnR");
-  XCarButtonInput* brake = makeButton(*controls, "BtnBrake");
-  brake->simulate = false;  // the brake is on or off
-  XCarButtonInput* nitro = makeButton(*controls, "BtnNitro");
-  c->inputSteerL = left->ref<XCarInput>();
-  c->inputSteerR = right->ref<XCarInput>();
-  c->inputBrake = brake->ref<XCarInput>();
-  c->inputNitro = nitro->ref<XCarInput>();
-  c->resetInputNitro();
-  auto* keys = controls->addComponent<XCarKeyboardInput>();
-  keys->steerLeft.button = left->ref<XCarButtonInput>();
-  keys->steerRight.button = right->ref<XCarButtonInput>();
-  keys->brake.button = brake->ref<XCarButtonInput>();
-  keys->nitro.button = nitro->ref<XCarButtonInput>();
+  bindDesktopControls(*c, *world().createObject("Controls", &transform()));
 
   hud_.raceSwitches = RaceSwitches{};
   if (auto* cam = world().findComponent<XFollowCamera>()) {
@@ -103,11 +88,6 @@ XCarController* XSandboxDriver::spawnCar() {
     cam->snap();
   }
   return c;
-}
-
-XCarButtonInput* XSandboxDriver::makeButton(sl::SceneObject& parent, const char* name) {
-  sl::SceneObject* o = world().createObject(name, &parent.transform());
-  return o->addComponent<XCarButtonInput>();
 }
 
 void XSandboxDriver::update() {

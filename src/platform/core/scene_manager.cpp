@@ -56,7 +56,7 @@ void SceneManager::endFrame() {
 }
 
 void SceneManager::activate(const std::string& name, const Json& doc) {
-  for (auto& s : world_.systems_) s->beforeSceneUnload();
+  world_.eachSystem([](WorldSystem& s) { s.beforeSceneUnload(); });
   std::vector<SceneObject*> doomed;
   for (SceneObject* r : world_.roots())
     if (!r->survivesSceneLoad()) doomed.push_back(r);
