@@ -1,6 +1,6 @@
-// The GL device under the back end: owns the context's share of the texture
-// and mesh caches on the GPU, compiles programs for the API in use, and caches
-// blend, depth and cull state. GL names are plain integers here, so no GL header.
+// The GL device under the back end's passes and sky: compiles programs for the
+// API in use, keeps the GPU copies of textures and meshes, and caches blend,
+// depth and cull state. GL names are plain integers here: no GL header needed.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,9 @@ class GLDevice {
   // Claims the textures' GPU handles for this context and sets the state no
   // pass changes. The context must be current.
   void init(bool gles);
-  // A program from one vertex and one fragment source under the API's
-  // #version line and `defines`; 0 (with a logged line naming it) on failure.
+  // A program from one vertex and one fragment source under the #version line
+  // of the API (desktop GL 3.3 core or GL ES 3.0) and `defines`; 0 (with a
+  // logged line naming it) on failure.
   unsigned compile(const char* vs, const char* fs, const char* defines, const char* name);
 
   // Uploads `t` when new or changed and binds it to `unit`; null binds white.
@@ -57,7 +58,10 @@ class GLDevice {
   void setDepth(bool test, bool write);
   void setCull(bool cull);
 
-  // Mesa's llvmpipe or softpipe, or SwiftShader: shading runs on worker threads.
+  // Mesa's llvmpipe or softpipe, or SwiftShader. Such a GPU shades on worker
+  // threads only from a flush on, and this thread waits for them at the swap:
+  // flushing along the way lets them shade the first meshes while this thread
+  // still sends the rest.
   bool softwareGpu() const { return softwareGpu_; }
   // Reads the window's back buffer and writes it as an opaque PNG.
   bool saveScreenshot(const std::string& path, int w, int h);
