@@ -24,8 +24,8 @@ int App::run() {
   registerAllComponents();
   uint64_t seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(std::time(nullptr));
   sl::Random::global().setSeed(seed);
-  GameServices services(options_);
   try {
+    GameServices services(options_);
     sl::World world;
     installSystems(world, options_);
     // Driving tools.
