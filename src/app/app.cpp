@@ -8,6 +8,7 @@
 #include "app/register_components.h"
 #include "platform/core/errors.h"
 #include "platform/core/log.h"
+#include "platform/core/output_file.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
@@ -19,12 +20,36 @@ constexpr float kHeadlessFrame = 1.f / 60.f;  // seconds per frame when headless
 constexpr float kMaxFrame = 0.1f;             // a longer real frame is clamped (debugger, window drag)
 }  // namespace
 
+namespace {
+
+void sayError(const std::string& line) { std::fprintf(stderr, "streetline: %s\n", line.c_str()); }
+
+// The options that name data or files, checked before a long run starts:
+// exit 2 for a value the data does not have, 1 for a file that cannot be written.
+int checkOptionsAgainstData(const Options& o) {
+  if (auto bad = checkCarOption(o)) {
+    std::fprintf(stderr, "%s\n", bad->c_str());
+    return 2;
+  }
+  if (!o.screenshot.empty() && !o.headless) {
+    std::string problem = sl::outputPathProblem(o.screenshot);
+    if (!problem.empty()) {
+      sayError("screenshot: " + problem);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int App::run() {
   sl::log::init(options_.headless ? sl::log::Level::Warn : sl::log::Level::Info);
   registerAllComponents();
   uint64_t seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(std::time(nullptr));
   sl::Random::global().setSeed(seed);
   try {
+    if (int code = checkOptionsAgainstData(options_)) return code;
     GameServices services(options_);
     sl::World world;
     installSystems(world, options_);
@@ -32,13 +57,27 @@ int App::run() {
     VehicleOptions::carIndex = options_.car;
     VehicleOptions::freeDrive = options_.freeDrive;
     VehicleOptions::overview = options_.overview;
-    if (!options_.telemetry.empty() && !installCarTelemetry(world, options_.telemetry)) return 1;
+    CarTelemetry* telemetry = nullptr;
+    if (!options_.telemetry.empty()) {
+      std::string error;
+      telemetry = installCarTelemetry(world, options_.telemetry, error);
+      if (!telemetry) {
+        sayError(error);
+        return 1;
+      }
+    }
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
     if (options_.freeDrive) startFreeDrive(world);
-    return loop(world);
+    int code = loop(world);
+    // The telemetry is only written once it is flushed and closed.
+    if (telemetry && !telemetry->close()) {
+      sayError("telemetry: " + telemetry->error());
+      return 1;
+    }
+    return code;
   } catch (const sl::DataError& e) {
-    std::fprintf(stderr, "streetline: %s\n", e.what());
+    sayError(e.what());
     return 1;
   }
 }

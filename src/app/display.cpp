@@ -1,5 +1,6 @@
 #include "app/display.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/core/errors.h"
@@ -38,7 +39,8 @@ class DisplaySystem : public sl::WorldSystem {
       sl::log::info("saved {}", screenshot_);
       return;
     }
-    sl::log::error("could not write the screenshot {}", screenshot_);
+    // The run's one line on the failure; exit status 1.
+    std::fprintf(stderr, "streetline: screenshot: cannot write '%s'\n", screenshot_.c_str());
     world_.requestQuit(1);
   }
 

@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 #include "race/road/road_system.h"
+#include "vehicle/car_figures_check.h"
 #include "vehicle/car_input.h"
 #include "vehicle/wheel_suspension.h"
 
@@ -34,6 +35,7 @@ XCarController::XCarController() = default;
 XCarController::~XCarController() = default;
 
 void XCarController::readFields(sl::FieldReader& r) {
+  checkCarControllerFigures(r);
   r.field("bodyRenderer", bodyRenderer);
   r.field("glassRenderer", glassRenderer);
   r.field("frontRotateCenter", frontRotateCenter);

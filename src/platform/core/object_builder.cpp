@@ -83,7 +83,8 @@ static std::string joinPath(const std::string& parent, const std::string& name) 
 }
 
 static Vec3 readVec3(const Json& j, const std::string& file, const std::string& path, const char* field) {
-  if (!j.is_array() || j.size() != 3) throw DataError::at(file, path, field, "expected an array of 3 numbers");
+  if (!j.is_array() || j.size() != 3)
+    throw DataError::at(file, path, field, "expected an array of 3 numbers");
   Vec3 v{0};
   for (int i = 0; i < 3; ++i) {
     std::string problem = readNumber(j[i], v[i], kAnyFloat);

@@ -50,7 +50,8 @@ void readIgnored(const Json& doc, ProjectSettings& s) {
     int a = pair.is_array() && pair.size() == 2 ? layerOf(pair[0]) : -1;
     int b = pair.is_array() && pair.size() == 2 ? layerOf(pair[1]) : -1;
     if (a < 0 || b < 0)
-      fail("ignoreCollisions[" + std::to_string(i) + "]", "expected two known layer names, got " + pair.dump());
+      fail("ignoreCollisions[" + std::to_string(i) + "]",
+           "expected two known layer names, got " + pair.dump());
     s.collide[a] &= ~(1u << b);
     s.collide[b] &= ~(1u << a);
   }

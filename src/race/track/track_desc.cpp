@@ -16,8 +16,8 @@ constexpr size_t kMaxCentrePoints = 4000;  // a point every 5 m of the longest t
 constexpr size_t kMaxListed = 2000;        // items, traffic cars, jumps, regions, camera points
 // A track fits in a square of 10 km on a side and 2 km of height: the ground,
 // the road's sections and its lookup grid all grow with the extent.
-constexpr sl::Range kHorizontal{-5000, 5000};  // metres, x and z
-constexpr sl::Range kVertical{-1000, 1000};    // metres, y
+constexpr sl::Range kHorizontal{-5000, 5000};    // metres, x and z
+constexpr sl::Range kVertical{-1000, 1000};      // metres, y
 constexpr sl::Range kCameraOffset{-2000, 2000};  // metres from the grid, a fly-by's points
 constexpr float kMaxLapLength = 30000;           // metres of centre line
 constexpr sl::Range kColorChannel{0, 1};
@@ -85,7 +85,9 @@ class Reader {
     }
     return {f[0], f[1], f[2]};
   }
-  Vec3 vec3(const char* k, Vec3 def, sl::Range range) const { return has(k) ? vec(j_[k], k, 3, range, range) : def; }
+  Vec3 vec3(const char* k, Vec3 def, sl::Range range) const {
+    return has(k) ? vec(j_[k], k, 3, range, range) : def;
+  }
   sl::Color color(const char* k, sl::Color def) const {
     if (!has(k)) return def;
     const Json& v = j_[k];
