@@ -77,7 +77,7 @@ void installDisplay(sl::World& world, const Options& o) {
   std::string error;
   auto window = sl::Window::create(wo, error);
   if (!window) throw sl::DataError(error + " (run with --headless, or under xvfb-run)");
-  sl::log::info("{}", window->contextDescription());
+  sl::log::debug("{}", window->contextDescription());
   auto renderer = sl::RenderSystem::createGL(world, std::move(window));
   if (!renderer) throw sl::DataError("the renderer could not start (see above)");
   if (auto* in = world.system<sl::Input>()) {
