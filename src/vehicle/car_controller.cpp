@@ -115,6 +115,7 @@ void XCarController::awake() {
     if (sl::SceneObject* y = fx->find("NitroYellow")) yellowNitroEf = y->ref();
     for (sl::Transform* c : fx->transform().children()) c->object().setActive(false);
   } catch (const sl::DataError& e) {
+    if (sl::Assets::exists("templates/CarEffect.json")) throw;  // there but broken: bad data like any other
     sl::log::warn("car '{}' has no nitro flashes: {}", object().name(), e.what());
   }
 }

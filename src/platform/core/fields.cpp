@@ -20,11 +20,12 @@ const Json* FieldReader::raw(const char* name) const {
   return it == data_.end() ? nullptr : &*it;
 }
 
-void FieldReader::fail(const std::string& what) const {
+void FieldReader::fail(const std::string& what) const { fail(currentField(), what); }
+
+void FieldReader::fail(const char* field, const std::string& what) const {
   std::string type =
       data_.contains("type") && data_["type"].is_string() ? data_["type"].get<std::string>() : "";
-  std::string field = type.empty() ? currentField() : type + "." + currentField();
-  throw DataError::at(file_, object_.path(), field, what);
+  throw DataError::at(file_, object_.path(), type.empty() ? field : type + "." + field, what);
 }
 
 void FieldReader::resolveLater(std::string path, std::function<bool(SceneObject*)> assign) {

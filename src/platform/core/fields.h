@@ -72,6 +72,8 @@ class FieldReader {
   const Json& data() const { return data_; }
 
   [[noreturn]] void fail(const std::string& what) const;
+  // For a field read through raw(): names `field` in place of the current one.
+  [[noreturn]] void fail(const char* field, const std::string& what) const;
   const std::string& file() const { return file_; }
   SceneObject& object() const { return object_; }
   const char* currentField() const { return current_ ? current_ : ""; }

@@ -40,16 +40,16 @@ namespace {
 
 template <class E, size_t N>
 E enumFromName(const Json& j, const std::pair<const char*, E> (&names)[N], FieldReader& r, const char* what) {
-  if (j.is_number_integer()) {
-    int v = j.get<int>();
-    if (v < 0 || v >= static_cast<int>(N)) r.fail(std::string("no such ") + what);
+  if (j.is_number()) {
+    int v = 0;
+    if (!readNumber(j, v, {0, double(N - 1)}).empty()) r.fail(what, std::string("no such ") + what);
     return static_cast<E>(v);
   }
-  if (!j.is_string()) r.fail(std::string("expected a ") + what + " name");
+  if (!j.is_string()) r.fail(what, std::string("expected a ") + what + " name");
   std::string s = j.get<std::string>();
   for (auto& [n, e] : names)
     if (s == n) return e;
-  r.fail(std::string("unknown ") + what + " '" + s + "'");
+  r.fail(what, std::string("unknown ") + what + " '" + s + "'");
 }
 
 template <class E, size_t N>
@@ -209,7 +209,7 @@ void parseRichText(std::string_view text, std::vector<RichRun>& out) {
 void Text::readFields(FieldReader& r) {
   Graphic::readFields(r);
   r.field("text", text);
-  r.field("fontSize", fontSize);
+  r.field("fontSize", fontSize, {1, 512});  // a glyph atlas is drawn at this size
   enumField(r, "alignment", alignment, kAnchors);
   enumField(r, "horizontalOverflow", horizontalOverflow, kHOverflow);
   enumField(r, "verticalOverflow", verticalOverflow, kVOverflow);
