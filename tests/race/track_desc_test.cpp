@@ -41,6 +41,7 @@ TEST(TrackDesc, BadDataNamesTheFileAndField) {
       {R"({"centerLine": [[0,0,0],[4294967296,0,0],[100,0,100],[0,0,100]]})", "centerLine[1][0]"},
       {R"({"centerLine": [[0,0,0],[100,0,0],[100,0,1e39],[0,0,100]]})", "centerLine[2][2]"},
       {R"({"centerLine": [[0,0,0],[100,0,0],[100,0,100],[0,0,0.5]]})", "centerLine[3]"},
+      {R"({"centerLine": [[0,0,0],[10,900,0],[10,900,10],[0,0,10]]})", "centerLine[1]"},
       {R"({"centerLine": [[-4900,0,-4900],[4900,0,-4900],[4900,0,4900],[-4900,0,4900]]})", "centerLine"},
       {R"({"startCameras": [{"points": [[-1e39,0,0],[1,1,1]]}, {}, {}]})", "startCameras[0].points[0][0]"},
       {R"({"grid": {"slots": 4294967302}})", "grid.slots"},

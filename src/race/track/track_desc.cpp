@@ -20,6 +20,7 @@ constexpr sl::Range kHorizontal{-5000, 5000};    // metres, x and z
 constexpr sl::Range kVertical{-1000, 1000};      // metres, y
 constexpr sl::Range kCameraOffset{-2000, 2000};  // metres from the grid, a fly-by's points
 constexpr float kMaxLapLength = 30000;           // metres of centre line
+constexpr float kMaxGrade = 0.5f;                // rise per metre between points: a wall, not a road
 constexpr sl::Range kColorChannel{0, 1};
 
 // Reads members of one JSON object, naming "parent.member" in every error.
@@ -117,6 +118,19 @@ class Reader {
 
 std::string indexed(const char* k, size_t i) { return std::string(k) + "[" + std::to_string(i) + "]"; }
 
+// The step from one centre-line point to the next: long enough to give the
+// road a direction, gentle enough to drive. Returns its length.
+float checkStep(const Reader& r, const std::string& member, const Vec3& from, const Vec3& to,
+                const char* other) {
+  Vec3 step = to - from;
+  float length = glm::length(step);
+  if (length < 1.f) r.fail(member, std::string("lies on ") + other);
+  float run = std::sqrt(step.x * step.x + step.z * step.z);
+  if (std::fabs(step.y) > kMaxGrade * run)
+    r.fail(member, std::string("climbs too steeply from ") + other + " (more than 1 m in 2)");
+  return length;
+}
+
 void readCentre(const Reader& r, TrackDesc& d) {
   const Json& pts = r.array("centerLine", kMaxCentrePoints);
   if (pts.size() < kMinCentrePoints)
@@ -134,13 +148,11 @@ void readCentre(const Reader& r, TrackDesc& d) {
       tp.width = pr.num("width", 0, 4, 60);
       tp.bank = pr.num("bank", 0, -30, 30);
     }
-    if (i > 0 && glm::length(tp.p - d.centre.back().p) < 1.f) r.fail(member, "lies on the point before it");
-    if (i > 0) lap += glm::length(tp.p - d.centre.back().p);
+    if (i > 0) lap += checkStep(r, member, d.centre.back().p, tp.p, "the point before it");
     d.centre.push_back(tp);
   }
-  if (glm::length(d.centre.front().p - d.centre.back().p) < 1.f)
-    r.fail(indexed("centerLine", pts.size() - 1), "lies on point 0 (the loop closes by itself)");
-  lap += glm::length(d.centre.front().p - d.centre.back().p);
+  lap += checkStep(r, indexed("centerLine", pts.size() - 1), d.centre.back().p, d.centre.front().p,
+                   "point 0 (the loop closes by itself)");
   if (lap > kMaxLapLength)
     r.fail("centerLine", "a lap of " + std::to_string(static_cast<int>(lap)) + " m is longer than " +
                              std::to_string(static_cast<int>(kMaxLapLength)) + " m");
