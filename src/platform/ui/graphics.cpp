@@ -1,6 +1,7 @@
 #include "platform/ui/graphics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/fields.h"
@@ -83,8 +84,8 @@ std::array<Vec2, 4> screenCorners(const UIPaint& p, const RectTransform& rt, con
 void Image::readFields(FieldReader& r) {
   Graphic::readFields(r);
   if (const Json* s = r.raw("sprite")) {
-    if (!s->is_string()) r.fail("expected a sprite name");
-    if (!setSprite(s->get<std::string>())) r.fail("unknown sprite '" + s->get<std::string>() + "'");
+    if (!s->is_string()) r.fail("sprite", "expected a sprite name");
+    if (!setSprite(s->get<std::string>())) r.fail("sprite", "unknown sprite '" + s->get<std::string>() + "'");
   }
   enumField(r, "imageType", type, kImageTypes);
   enumField(r, "fillOrigin", fillOrigin, kFillOrigins);
@@ -96,7 +97,12 @@ bool Image::setSprite(const std::string& name) {
   sprite = nullptr;
   if (name.empty()) return true;
   if (name.rfind("rounded:", 0) == 0) {
-    sprite = &Sprite::roundedRect(std::max(1, std::atoi(name.c_str() + 8)));
+    // "rounded:R": corners of R pixels, 1..128.
+    int radius = 0;
+    const char* end = name.data() + name.size();
+    auto [p, ec] = std::from_chars(name.data() + 8, end, radius);
+    if (ec != std::errc() || p != end || radius < 1 || radius > 128) return false;
+    sprite = &Sprite::roundedRect(radius);
     return true;
   }
   if (name == "disc") {
