@@ -18,9 +18,6 @@
 namespace {
 constexpr float kHeadlessFrame = 1.f / 60.f;  // seconds per frame when headless
 constexpr float kMaxFrame = 0.1f;             // a longer real frame is clamped (debugger, window drag)
-}  // namespace
-
-namespace {
 
 void sayError(const std::string& line) { std::fprintf(stderr, "streetline: %s\n", line.c_str()); }
 

@@ -19,13 +19,15 @@ std::string shortNumber(double v) {
 // parsed tree shallow enough for every recursive walk over it (copies,
 // destruction, dumps, the readers); the last member name read lets an error
 // the parser finds inside a value (1e400) name its field.
+struct TooDeep {};
+
 struct ParseWatch {
   std::string lastKey;
   bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
     if (event == Json::parse_event_t::key && parsed.is_string()) lastKey = parsed.get<std::string>();
     if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
         depth >= kMaxJsonDepth)
-      throw std::length_error("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+      throw TooDeep{};
     return true;
   }
 };
@@ -62,8 +64,9 @@ Json parseJsonText(const std::string& text, const std::string& label) {
   } catch (const Json::exception& e) {
     // out_of_range: a number beyond the double range, such as 1e400.
     throw DataError(label + ": " + field() + withoutTag(e.what()));
-  } catch (const std::length_error& e) {
-    throw DataError(label + ": " + field() + e.what());
+  } catch (const TooDeep&) {
+    throw DataError(label + ": " + field() + "nested deeper than " + std::to_string(kMaxJsonDepth) +
+                    " levels");
   }
 }
 
