@@ -83,6 +83,11 @@ TEST(Program, BadAssetsAreOneLineNamingTheFile) {
        "streetline: data/Sdk.json: rewardedSeconds: expected a number"},
       {"ui/anim/PopIn.json", "\"loop\": true", "\"loop\": 3.4e38", "--scene UITest",
        "streetline: ui/anim/PopIn.json: clip Normal: \"loop\" must be true or false"},
+      {"scenes/LV3_Canyon.json", "\"objects\": [",
+       "\"objects\": [{\"name\": \"Again\", \"components\": [{\"type\": \"XTrackBuilder\", \"track\": "
+       "\"LV3_Canyon\"}]},",
+       "--scene LV3_Canyon",
+       "streetline: scenes/LV3_Canyon.json: Track: XTrackBuilder.track: the scene has a track already"},
       {"ui/UITest.json", "\"type\": \"Slider\",", "\"type\": \"Image\",", "--scene UITest",
        "streetline: ui/UITest.json: Canvas/UITest/Panel/Slider: components: the element has no Slider"},
   };
