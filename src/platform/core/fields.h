@@ -50,22 +50,12 @@ class FieldReader {
 
   template <class T>
   void field(const char* name, T& value) {
-    auto it = data_.find(name);
-    if (it == data_.end()) return;
-    current_ = name;
-    FieldCodec<T>::read(*it, value, *this);
-    current_ = nullptr;
+    read(name, value, std::nullopt);
   }
-  // A number, or a Vec2/3/4 whose every component, within `range`.
+  // A number, or a Vec2/3/4 or vector whose every component, within `range`.
   template <class T>
   void field(const char* name, T& value, Range range) {
-    auto it = data_.find(name);
-    if (it == data_.end()) return;
-    current_ = name;
-    range_ = range;
-    FieldCodec<T>::read(*it, value, *this);
-    range_ = {};
-    current_ = nullptr;
+    read(name, value, range);
   }
   bool has(const char* name) const { return data_.contains(name); }
   const Json* raw(const char* name) const;
@@ -90,6 +80,17 @@ class FieldReader {
   SceneObject& object_;
   std::vector<std::function<void()>>& resolvers_;
   std::function<SceneObject*(const std::string&)> resolvePath_;
+  template <class T>
+  void read(const char* name, T& value, std::optional<Range> range) {
+    auto it = data_.find(name);
+    if (it == data_.end()) return;
+    current_ = name;
+    range_ = range;
+    FieldCodec<T>::read(*it, value, *this);
+    range_.reset();
+    current_ = nullptr;
+  }
+
   const char* current_ = nullptr;
   std::optional<Range> range_;
 };
