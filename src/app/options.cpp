@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/game_configs.h"
+#include "platform/core/assets.h"
+#include "platform/core/errors.h"
+
 namespace {
 
 struct OptionSpec {
@@ -142,4 +146,17 @@ const char* usageText() {
     }
   }
   return text.c_str();
+}
+
+std::optional<std::string> checkCarOption(const Options& o) {
+  if (o.car < 0) return std::nullopt;
+  const char* file = XGameConfigs::kDefaultFile;
+  sl::Json cfg = sl::Assets::loadJson(file);
+  auto cars = cfg.is_object() ? cfg.find("cars") : cfg.end();
+  if (!cfg.is_object() || cars == cfg.end() || !cars->is_array())
+    throw sl::DataError::at(file, "", "cars", "expected an array of cars");
+  const int n = static_cast<int>(cars->size());
+  if (o.car < n) return std::nullopt;
+  return "streetline: bad value '" + std::to_string(o.car) + "' for --car: the catalogue has cars 0.." +
+         std::to_string(n - 1);
 }

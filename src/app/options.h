@@ -38,3 +38,7 @@ struct Options {
 // (the program then exits with status 2).
 std::optional<std::string> parseOptions(int argc, char** argv, Options& out);
 const char* usageText();
+// Checks --car against the catalogue (assets/config/game.json); the one-line
+// message (exit status 2) when it names no car. Throws sl::DataError when the
+// catalogue itself cannot be read.
+std::optional<std::string> checkCarOption(const Options& o);

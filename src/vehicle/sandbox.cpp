@@ -59,20 +59,14 @@ XCarController* XSandboxDriver::spawnCar() {
   const int option = RaceContext::of(world()).options().carIndex;
   int index = carIndex >= 0 ? carIndex : option >= 0 ? option : LocalDB::curCarIdx;
   const CarSetup setup = carSetupFor(index);
-  sl::SceneObject* carObject = nullptr;
-  try {
-    carObject = world().instantiate(setup.templateName);
-  } catch (const sl::DataError& e) {
-    sl::log::error("sandbox: {}", e.what());
-    return nullptr;
-  }
+  // A broken template stops the run like any bad data: a sandbox without its car is no test.
+  sl::SceneObject* carObject = world().instantiate(setup.templateName);
   const sl::Transform& at = spawn ? spawn->transform() : transform();
   carObject->transform().setPositionAndRotation(at.position(), at.rotation());
   auto* c = carObject->getComponent<XCarController>();
-  if (!c) {
-    sl::log::error("sandbox: template '{}' has no XCarController", setup.templateName);
-    return nullptr;
-  }
+  if (!c)
+    throw sl::DataError::at("templates/" + setup.templateName + ".json", carObject->path(), "components",
+                            "a car template needs an XCarController");
   car = c->ref<XCarController>();
   // As a race builds the player's car: the engine waits for the release.
   c->setEnabled(true);
