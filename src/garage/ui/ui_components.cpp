@@ -3,6 +3,7 @@
 #include "garage/ui/animator_controler.h"
 #include "garage/ui/base_ui.h"
 #include "garage/ui/button_to_gray.h"
+#include "garage/ui/panel_showcase.h"
 #include "garage/ui/test_dlg_anim.h"
 #include "garage/ui/ui_button.h"
 #include "garage/ui/ui_fade_image.h"
@@ -20,4 +21,5 @@ void registerUIPanelComponents() {
   r.add<UIFadeImage>("UIFadeImage");
   r.add<ButtonToGray>("ButtonToGray");
   r.add<TestDlgAnim>("TestDlgAnim");
+  r.add<PanelShowcase>("PanelShowcase");
 }
