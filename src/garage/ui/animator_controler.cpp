@@ -76,15 +76,19 @@ void AnimatorControler::after(float delay, F step) {
     step();  // no wait: a frame in the rest pose would flash before the clip starts
     return;
   }
+  // A step left over from before a later show or hide would cut that one's clip
+  // before its end event, and the panel would never learn it had finished.
+  const unsigned phase = phase_;
   startRoutine(DelayInvoke::start(
-      [this, step] {
-        if (live()) step();
+      [this, step, phase] {
+        if (live() && phase == phase_) step();
       },
       delay));
 }
 
 void AnimatorControler::Show() {
   if (!enabled()) return;
+  ++phase_;
   播放普通动画();
   播放进场动画();
 }
@@ -105,10 +109,13 @@ void AnimatorControler::播放进场动画() {
 void AnimatorControler::播放选中动画() {
   if (选中动画时长 < 0 || !live()) return;
   转换状态(动画状态::选中状态);
-  after(选中动画时长, [this] { 转换状态(动画状态::普通状态); });
+  after(选中动画时长, [this] {
+    if (当前状态 == 动画状态::选中状态) 转换状态(动画状态::普通状态);
+  });
 }
 
 void AnimatorControler::播放出场动画() {
+  ++phase_;
   after(出场动画延时, [this] { 转换状态(动画状态::出场状态); });
 }
 

@@ -80,4 +80,5 @@ class AnimatorControler : public sl::Component, public sl::AnimEventListener {
   template <class F>
   void after(float delay, F step);
   bool colliderLooked_ = false;
+  unsigned phase_ = 0;  // bumped by every show and hide: older pending steps lapse
 };

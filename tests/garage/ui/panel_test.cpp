@@ -172,6 +172,30 @@ TEST_F(PanelFixture, DeactivatingAnElementCancelsItsPendingSteps) {
   EXPECT_EQ(e->当前状态, State::静止状态);
 }
 
+// Steps still pending from the show (the normal state) or a press would cut
+// the exit clip before its end event, and the hide would never complete.
+TEST_F(PanelFixture, HideSoonAfterShowOrAPressStillCompletes) {
+  struct Case {
+    const char* name;
+    float hideAfter;
+    bool press;
+  };
+  for (const Case& c : {Case{"hide while entering", 0.1f, false}, Case{"hide while pressed", 1.2f, true}}) {
+    SCOPED_TRACE(c.name);
+    AnimatorControler* e = animated(c.name, 0, 0, true, true);
+    e->选中动画时长 = 0.2f;
+    int hidden = 0;
+    panel->testShowAnim();
+    frames(c.hideAfter);
+    if (c.press) e->OnPress(true);
+    panel->hide([&] { ++hidden; });
+    frames(1.5f);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(e->当前状态, State::出场状态);
+    world.destroy(&e->object());
+  }
+}
+
 TEST_F(PanelFixture, WithoutAFinalElementThePanelWaitsAndAnEndReportFromAnotherFlagIsIgnored) {
   animated("NotLast", 0, -1);  // animates, but no element reports the end
   int shown = 0;
