@@ -9,6 +9,7 @@ void BaseUI::show(Callback showCompleteEvent) {
   isShow = true;
   isDelay = false;
   if (showCompleteEvent) showEvent = std::move(showCompleteEvent);
+  if (!trans) trans = &transform();
   if (!AnimatorControlerList) collectElements();
   object().setActive(true);
   PlayShowAnimation();

@@ -9,6 +9,7 @@
 #include "garage/ui/animator_controler.h"
 #include "garage/ui/base_ui.h"
 #include "garage/ui/button_to_gray.h"
+#include "garage/ui/test_dlg_anim.h"
 #include "garage/ui/ui_button.h"
 #include "garage/ui/ui_fade_image.h"
 #include "garage/ui/ui_progress_bar.h"
@@ -227,6 +228,25 @@ TEST_F(PanelFixture, PopupMasksComeWithTheDialogAndGoWhenItStartsHiding) {
   bare->show([&] { ++n; });
   bare->hide([&] { ++n; });
   EXPECT_EQ(n, 2);
+}
+
+TEST_F(PanelFixture, TestDlgAnimButtonsReplayAndHideThePanel) {
+  animated("Title", 0, 0, true, true);
+  auto* tester = world.createObject("Tester")->addComponent<TestDlgAnim>();
+  tester->testDlg = panel->ref<BaseUI>();
+  panelObj->setActive(false);
+  frames(0.05f);
+  SceneObject* show = world.find("Tester/TestDlgAnimOverlay/BtnShow");
+  SceneObject* hide = world.find("Tester/TestDlgAnimOverlay/BtnHide");
+  ASSERT_TRUE(show && hide);
+  EXPECT_EQ(show->find("Label")->getComponent<Text>()->text, "Show Panel");
+  tap(centre(show));
+  EXPECT_TRUE(panelObj->activeSelf());
+  EXPECT_FALSE(panel->isShow);  // a replay, not a show
+  frames(1.0f);
+  tap(centre(hide));
+  frames(0.5f);
+  EXPECT_FALSE(panelObj->activeSelf());
 }
 
 // ---- widgets ---------------------------------------------------------------
