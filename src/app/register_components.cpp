@@ -3,6 +3,7 @@
 #include "app/profile_ticker.h"
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
+#include "garage/ui/ui_components.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
@@ -30,6 +31,7 @@ void registerAllComponents() {
   sl::registerSdkComponents();
   registerVehicleComponents();
   registerPresentationComponents();
+  registerUIPanelComponents();
   registerAppComponents();
   registerRaceComponents();
   registerItemComponents();
