@@ -394,9 +394,9 @@ def result_count(sr=SR):
     # Fast ticks while the score counts up; loops until stopped.
     out = silence(0.5, sr)
     for k in range(8):
-        b = tone(1760 if k % 2 else 2093, 0.03, sr, "triangle")
-        b = [v * math.exp(-i / (0.008 * sr)) for i, v in enumerate(b)]
-        mix_into(out, b, int(k * 0.0625 * sr))
+        b = tone(1760 if k % 2 else 2093, 0.03, sr, "sine")
+        b = [v * min(1, i / 40) * math.exp(-i / (0.008 * sr)) for i, v in enumerate(b)]
+        mix_into(out, b, int((k * 0.0625 + 0.004) * sr))
     return normalize(out, 0.6)
 
 
@@ -530,7 +530,7 @@ def announcer(name, text):
         subprocess.run(["sox", raw, "-r", str(SR), "-C", str(OGG_QUALITY), out,
                         "gain", "-8", "highpass", "120", "pitch", "-180", "tempo", "0.95",
                         "overdrive", "8", "10",
-                        "compand", "0.003,0.08", "6:-60,-60,-30,-12,-12,-6,0,-3", "-3", "-60", "0.02",
+                        "compand", "0.003,0.08", "6:-60,-60,-30,-12,-12,-6,0,-3", "-10", "-60", "0.02",
                         "equalizer", "2800", "1q", "5", "equalizer", "180", "1q", "3",
                         "reverb", "22", "40", "55", "gain", "-n", "-1", "pad", "0.05", "0.1"], check=True)
 

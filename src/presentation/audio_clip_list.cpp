@@ -90,6 +90,7 @@ AudioClipLists readAudioClipLists(const std::string& file) {
   const sl::Json doc = sl::Assets::loadJson(file);
   if (!doc.is_object()) throw sl::DataError(file + ": expected an object with \"sounds\" and \"musics\"");
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "sounds" && it.key() != "musics") throw sl::DataError::at(file, "", it.key(), "unknown field");
+    if (it.key() != "sounds" && it.key() != "musics")
+      throw sl::DataError::at(file, "", it.key(), "unknown field");
   return {readList(doc, file, "sounds"), readList(doc, file, "musics")};
 }
