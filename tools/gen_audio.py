@@ -9,8 +9,8 @@ OGG Vorbis under assets/audio/, with the clip list assets/audio/audio.json.
 Everything is synthesised here with the standard library (one-pole filters,
 pulse trains, a small step sequencer); the announcer lines are spoken by
 espeak-ng and roughened by sox, which also encodes the OGG files (its vorbis
-format: Debian's sox with libsox-fmt-all, or libsox-fmt-ogg). The build and the
-game never run this: the results are committed.
+format comes with Debian's libsox-fmt-base; scripts/setup installs sox and
+espeak-ng). The build and the game never run this: the results are committed.
 
 Run from the repository root:  python3 tools/gen_audio.py [--only NAME ...]
 """
@@ -149,7 +149,7 @@ def write_ogg(rel, samples, sr):
         w.setsampwidth(2)
         w.setframerate(sr)
         w.writeframes(pcm.tobytes())
-    subprocess.run(["sox", wav, "-C", str(OGG_QUALITY), path], check=True)
+    subprocess.run(["sox", "-R", wav, "-C", str(OGG_QUALITY), path], check=True)
     os.unlink(wav)
 
 
@@ -527,7 +527,7 @@ def announcer(name, text):
         raw = os.path.join(d, "raw.wav")
         subprocess.run(["espeak-ng", "-v", "en-us+m3", "-s", "140", "-p", "30", "-a", "180", "-w", raw, text],
                        check=True)
-        subprocess.run(["sox", raw, "-r", str(SR), "-C", str(OGG_QUALITY), out,
+        subprocess.run(["sox", "-R", raw, "-r", str(SR), "-C", str(OGG_QUALITY), out,
                         "gain", "-8", "highpass", "120", "pitch", "-180", "tempo", "0.95",
                         "overdrive", "8", "10",
                         "compand", "0.003,0.08", "6:-60,-60,-30,-12,-12,-6,0,-3", "-10", "-60", "0.02",

@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/assets.h"
 #include "platform/core/errors.h"
+#include "platform/core/log.h"
 
 namespace {
 
@@ -87,6 +88,12 @@ std::vector<AudioSet> readList(const sl::Json& doc, const std::string& file, con
 }  // namespace
 
 AudioClipLists readAudioClipLists(const std::string& file) {
+  // No lists at all is a game without sounds (as without a sound device);
+  // lists that are there must be right.
+  if (!sl::Assets::exists(file)) {
+    sl::log::info("{}: no clip lists; the game plays no music or sounds", file);
+    return {};
+  }
   const sl::Json doc = sl::Assets::loadJson(file);
   if (!doc.is_object()) throw sl::DataError(file + ": expected an object with \"sounds\" and \"musics\"");
   for (auto it = doc.begin(); it != doc.end(); ++it)

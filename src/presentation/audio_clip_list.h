@@ -26,5 +26,6 @@ struct AudioClipLists {
   std::vector<AudioSet> musics;  // index = music id
 };
 
-// Reads assets/<file> and decodes every clip it names.
+// Reads assets/<file> and decodes every clip it names; a missing file gives
+// empty lists and one line in the log.
 AudioClipLists readAudioClipLists(const std::string& file);
