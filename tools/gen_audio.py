@@ -613,13 +613,16 @@ class Synth:
     def _pad(self, m, dur):
         sr = self.sr
         f = midi_hz(m)
-        n = int(dur * sr)
+        # The release rings past the note, under the next chord's attack, so
+        # chord changes cross-fade instead of dipping.
+        held, rel = int(dur * sr), int(0.45 * sr)
+        n = held + rel
         out = [0.0] * n
         for det in (-0.006, 0.0, 0.0065):
-            t = tone(f * (1 + det), dur, sr, "saw")
+            t = tone(f * (1 + det), n / sr, sr, "saw")
             out = [o + v for o, v in zip(out, t)]
-        att, rel = int(0.35 * sr), int(0.4 * sr)
-        e = [min(1, i / att) * min(1, (n - i) / rel) for i in range(n)]
+        att = int(0.3 * sr)
+        e = [min(1, i / att) * (1 if i < held else 1 - (i - held) / rel) for i in range(n)]
         return lowpass(lowpass([o * w * 0.12 for o, w in zip(out, e)], 1300, sr), 2200, sr)
 
     def _lead(self, m, dur):
