@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/errors.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
@@ -104,7 +105,11 @@ TEST_F(AudioPlayerTest, BuildsOneSourcePerClipUnderSoundAndMusic) {
   EXPECT_FLOAT_EQ(sound(6).pitch, 1.5f);
   EXPECT_EQ(sound(6).rolloff, sl::Rolloff::Logarithmic);
   EXPECT_EQ(sound(0).rolloff, sl::Rolloff::Linear);
-  EXPECT_TRUE(p.object().survivesSceneLoad());
+  p.playMusic(0);
+  assets_.write("scenes/Blank.json", R"({"objects": []})");
+  world_->scenes().loadNow("Blank");
+  ASSERT_EQ(AudioPlayer::instance.get(), &p) << "the player outlives a scene load";
+  EXPECT_TRUE(music(0).isPlaying()) << "and its music plays on";
   auto* second = world_->createObject("Another")->addComponent<AudioPlayer>("t/audio.json");
   EXPECT_EQ(AudioPlayer::instance.get(), &p) << "a second player yields";
   EXPECT_TRUE(second->object().isDestroyPending());
