@@ -164,22 +164,22 @@ def read_wav(path):
 # A note is a train of firing pulses: each cylinder's firing is a damped ring of
 # the exhaust (a few resonances) with a burst of combustion noise whose strength
 # follows the load; cylinders differ a little in strength and timing, which
-# gives the sub-harmonic burble. Pitch 1 is the note at low revs; the car raises
-# the pitch to 2 at top speed. The loop holds a whole number of engine cycles
+# gives the sub-harmonic burble. Pitch 1 is the note at about 2000 to 2700 rpm
+# (a racing car is rarely at idle); the car doubles the pitch at top speed. The loop holds a whole number of engine cycles
 # and wraps every tail, so it repeats without a seam.
 
 ENGINES = {
     # firing Hz at pitch 1, cylinders, per-cylinder strength spread, timing jitter,
     # exhaust resonances (Hz, decay s, gain), load, noise, muffler cut-off, whine Hz
-    "D": dict(fire=58, cyl=4, spread=0.10, jitter=0.02, res=[(220, 0.010, 1.0), (640, 0.004, 0.5)],
+    "D": dict(fire=80, cyl=4, spread=0.10, jitter=0.02, res=[(220, 0.010, 1.0), (640, 0.004, 0.5)],
               load=0.55, noise=0.35, cutoff=2600, whine=0, body=0.5),
-    "C": dict(fire=66, cyl=4, spread=0.16, jitter=0.03, res=[(180, 0.012, 1.0), (900, 0.003, 0.6)],
+    "C": dict(fire=90, cyl=4, spread=0.16, jitter=0.03, res=[(180, 0.012, 1.0), (900, 0.003, 0.6)],
               load=0.7, noise=0.5, cutoff=3400, whine=2900, body=0.45),
-    "B": dict(fire=92, cyl=6, spread=0.06, jitter=0.01, res=[(260, 0.010, 1.0), (1150, 0.003, 0.45)],
+    "B": dict(fire=125, cyl=6, spread=0.06, jitter=0.01, res=[(260, 0.010, 1.0), (1150, 0.003, 0.45)],
               load=0.65, noise=0.3, cutoff=4200, whine=0, body=0.4),
-    "A": dict(fire=70, cyl=8, spread=0.30, jitter=0.02, res=[(140, 0.018, 1.0), (420, 0.006, 0.6)],
+    "A": dict(fire=120, cyl=8, spread=0.30, jitter=0.02, res=[(140, 0.018, 1.0), (420, 0.006, 0.6)],
               load=0.8, noise=0.45, cutoff=2400, whine=0, body=0.7),
-    "S": dict(fire=128, cyl=10, spread=0.08, jitter=0.008, res=[(330, 0.007, 1.0), (1600, 0.002, 0.7),
+    "S": dict(fire=210, cyl=10, spread=0.08, jitter=0.008, res=[(330, 0.007, 1.0), (1600, 0.002, 0.7),
                                                                 (2500, 0.0015, 0.35)],
               load=0.85, noise=0.4, cutoff=6500, whine=4100, body=0.35),
 }
@@ -207,6 +207,11 @@ def engine_note(klass, seconds=2.0, sr=SR):
             d = 1 / (decay * sr)
             for i in range(pulse_len):
                 pulse[i] += gain * math.exp(-i * d) * math.sin(w * i)
+        # The exhaust valve's pop: a sharp, short push that carries the whole
+        # harmonic series of the firing rate.
+        popn = int(0.0015 * sr)
+        for i in range(popn):
+            pulse[i] += 1.6 * (1 - i / popn)
         # Combustion noise rises with load and decays fast.
         nd = 1 / (0.004 * sr)
         amt = p["noise"] * (0.4 + p["load"])
@@ -217,7 +222,7 @@ def engine_note(klass, seconds=2.0, sr=SR):
     crank = fires / p["cyl"] * 2 / seconds  # revolutions per second
     for i in range(n):
         t = i / sr
-        buf[i] += p["body"] * (math.sin(TAU * (fires / seconds) * t) + 0.5 * math.sin(TAU * crank * t))
+        buf[i] += 0.4 * p["body"] * (math.sin(TAU * (fires / seconds) * t) + 0.5 * math.sin(TAU * crank * t))
     buf = lowpass(buf, p["cutoff"], sr, circular=True)
     buf = highpass(buf, 35, sr, circular=True)
     if p["whine"]:  # turbo or gear whine, a whole number of cycles per loop
