@@ -57,7 +57,7 @@ Json Assets::loadJson(const std::string& relative) {
   ss << in.rdbuf();
   try {
     return Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse_error, and out_of_range for numbers beyond a double
     std::string what = e.what();
     auto pos = what.find("parse error");
     throw DataError(relative + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));

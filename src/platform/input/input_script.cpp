@@ -40,9 +40,11 @@ struct EventReader {
   }
   // Every member must be one this kind of event knows.
   void onlyFields(std::initializer_list<const char*> known) const {
-    for (auto& [name, v] : j.items())
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& name = it.key();
       if (std::find_if(known.begin(), known.end(), [&](const char* k) { return name == k; }) == known.end())
         fail(name, "unknown field");
+    }
   }
 };
 }  // namespace

@@ -1,0 +1,68 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/assets.h"
+#include "platform/core/errors.h"
+#include "platform/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace fuzz {
+namespace {
+fs::path& copyRoot() {
+  static fs::path p;
+  return p;
+}
+
+void removeCopy() {
+  std::error_code ec;
+  if (!copyRoot().empty()) fs::remove_all(copyRoot(), ec);
+}
+}  // namespace
+
+void setUpAssets() {
+  sl::log::init(sl::log::Level::Off);
+  fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string pattern = (base / "streetline-fuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("fuzz: mkdtemp");
+    std::abort();
+  }
+  copyRoot() = pattern;
+  std::atexit(removeCopy);
+  fs::copy(STREETLINE_ASSETS_DIR, copyRoot() / "assets", fs::copy_options::recursive);
+  sl::Assets::setRoot(copyRoot() / "assets");
+}
+
+void writeAsset(const std::string& relative, const uint8_t* data, size_t size) {
+  fs::path p = sl::Assets::path(relative);
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) {
+    std::perror("fuzz: writing the input");
+    std::abort();
+  }
+  sl::Assets::clearCache();
+}
+
+void expectLoad(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const sl::DataError& e) {
+    std::string line = e.what();
+    if (line.empty() || line.find('\n') != std::string::npos) {
+      std::fprintf(stderr, "fuzz: a DataError that is not one line: \"%s\"\n", line.c_str());
+      std::abort();
+    }
+  }
+}
+
+}  // namespace fuzz
