@@ -53,6 +53,12 @@ void writeAsset(const std::string& relative, const uint8_t* data, size_t size) {
   sl::Assets::clearCache();
 }
 
+void restoreAsset(const std::string& relative) {
+  fs::copy_file(fs::path(STREETLINE_ASSETS_DIR) / relative, sl::Assets::path(relative),
+                fs::copy_options::overwrite_existing);
+  sl::Assets::clearCache();
+}
+
 void expectLoad(const std::function<void()>& load) {
   try {
     load();

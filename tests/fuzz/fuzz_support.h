@@ -18,6 +18,9 @@ void setUpAssets();
 // Replaces assets/<relative> with the fuzzer's bytes and drops the parse cache.
 void writeAsset(const std::string& relative, const uint8_t* data, size_t size);
 
+// Puts back the real assets/<relative>.
+void restoreAsset(const std::string& relative);
+
 // Runs one load. A DataError is how a loader refuses bad data, and the game
 // prints it as its one line before exit 1: normal, as long as it is one line.
 // Anything else that escapes (another exception type) or a DataError whose
