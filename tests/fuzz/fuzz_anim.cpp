@@ -6,11 +6,6 @@
 #include "platform/anim/animation_clip.h"
 #include "platform/core/assets.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = "ui/anim/Fuzz.json";
   fuzz::writeAsset(file, data, size);

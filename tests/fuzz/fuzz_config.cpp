@@ -4,11 +4,6 @@
 #include "core/config/game_configs.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeAsset("config/Fuzz.json", data, size);
   fuzz::expectLoad([] {

@@ -7,11 +7,6 @@
 #include "platform/anim/curve.h"
 #include "platform/core/assets.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeAsset("fuzz/curve.json", data, size);
   fuzz::expectLoad([] {

@@ -7,11 +7,6 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   fuzz::expectLoad([&] {

@@ -43,13 +43,11 @@ void fill(sl::PrefStore& store, std::string_view text) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
+void fuzz::setUpTarget() {
   catalogue = new XGameConfigs;  // the real catalogue, as the game has it when the profile loads
   catalogue->load();
   catalogue->addSalt();
   XGameConfigs::instance = catalogue;
-  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

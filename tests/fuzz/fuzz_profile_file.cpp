@@ -19,14 +19,12 @@ XGameConfigs* catalogue = nullptr;
 fs::path dir;
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
+void fuzz::setUpTarget() {
   catalogue = new XGameConfigs;
   catalogue->load();
   catalogue->addSalt();
   XGameConfigs::instance = catalogue;
   dir = sl::Assets::root().parent_path() / "profile";
-  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

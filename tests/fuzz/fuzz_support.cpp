@@ -26,7 +26,7 @@ void removeCopy() {
 }
 }  // namespace
 
-void setUpAssets() {
+static void setUpAssets() {
   sl::log::init(sl::log::Level::Off);
   fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
   std::string pattern = (base / "streetline-fuzz-XXXXXX").string();
@@ -39,6 +39,8 @@ void setUpAssets() {
   fs::copy(STREETLINE_ASSETS_DIR, copyRoot() / "assets", fs::copy_options::recursive);
   sl::Assets::setRoot(copyRoot() / "assets");
 }
+
+__attribute__((weak)) void setUpTarget() {}
 
 void writeAsset(const std::string& relative, const uint8_t* data, size_t size) {
   fs::path p = sl::Assets::path(relative);
@@ -72,3 +74,9 @@ void expectLoad(const std::function<void()>& load) {
 }
 
 }  // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::setUpAssets();
+  fuzz::setUpTarget();
+  return 0;
+}

@@ -10,10 +10,12 @@
 
 namespace fuzz {
 
-// Copies the source tree's assets to a fresh folder under /dev/shm (else
-// $TMPDIR), points sl::Assets at it and quiets the log. Call once, from
-// LLVMFuzzerInitialize; the folder goes away at exit.
-void setUpAssets();
+// This library's LLVMFuzzerInitialize copies the source tree's assets to a
+// fresh folder under /dev/shm (else $TMPDIR), points sl::Assets at it, quiets
+// the log, then calls setUpTarget(): a target that needs more set-up (its
+// components registered, a catalogue loaded) defines it; the default does
+// nothing. The folder goes away at exit.
+void setUpTarget();
 
 // Replaces assets/<relative> with the fuzzer's bytes and drops the parse cache.
 void writeAsset(const std::string& relative, const uint8_t* data, size_t size);

@@ -5,11 +5,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
-  registerAllComponents();
-  return 0;
-}
+void fuzz::setUpTarget() { registerAllComponents(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeAsset("templates/Fuzz.json", data, size);

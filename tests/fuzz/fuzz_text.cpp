@@ -7,11 +7,6 @@
 #include "core/global/xglobal.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* cut = static_cast<const uint8_t*>(std::memchr(data, 0, size));
   size_t names = cut ? static_cast<size_t>(cut - data) : size;

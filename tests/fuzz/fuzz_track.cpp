@@ -13,11 +13,6 @@
 // take a large share of a second under the sanitizers, keep the run fast.
 constexpr size_t kMeshSections = 600;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeAsset("tracks/Fuzz.json", data, size);
   fuzz::expectLoad([] {

@@ -5,11 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/ui_layout.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUpAssets();
-  registerAllComponents();
-  return 0;
-}
+void fuzz::setUpTarget() { registerAllComponents(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeAsset("ui/Fuzz.json", data, size);
