@@ -1,7 +1,9 @@
 #include "fuzz_support.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,15 +28,27 @@ void removeCopy() {
 }
 }  // namespace
 
+// A run that crashes never reaches its atexit clean-up, and libFuzzer's fork
+// mode crashes children on purpose: each copy is named after its process, and
+// every start removes the copies of processes that are gone.
+static void removeStaleCopies(const fs::path& base) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::string prefix = "streetline-fuzz-";
+    if (name.rfind(prefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+  }
+}
+
 static void setUpAssets() {
   sl::log::init(sl::log::Level::Off);
   fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  std::string pattern = (base / "streetline-fuzz-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("fuzz: mkdtemp");
-    std::abort();
-  }
-  copyRoot() = pattern;
+  removeStaleCopies(base);
+  copyRoot() = base / ("streetline-fuzz-" + std::to_string(getpid()));
+  fs::remove_all(copyRoot());
+  fs::create_directories(copyRoot());
   std::atexit(removeCopy);
   fs::copy(STREETLINE_ASSETS_DIR, copyRoot() / "assets", fs::copy_options::recursive);
   sl::Assets::setRoot(copyRoot() / "assets");
