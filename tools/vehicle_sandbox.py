@@ -125,6 +125,8 @@ def main():
         road_network(),
         {"name": "Spawn", "position": [60, 0.05, -90], "rotation": [0, 0, 0]},
         {"name": "Sandbox", "components": [{"type": "XSandboxDriver", "spawn": "Spawn"}]},
+        # Every wheel's tyre marks, in world space.
+        {"name": "Skidmarks", "components": [{"type": "XSkidmarks"}]},
     ]
     with open(OUT, "w") as f:
         json.dump({"objects": objects}, f, indent=1)

@@ -84,6 +84,28 @@ def light(name, color, size, directional=False, intensity=1.0, active=False):
                             "intensity": intensity}]}
 
 
+# ---- the car's light and tyre effects ------------------------------------------
+
+def night_light(name, with_pool):
+    """A headlight: its glow, the light-beam sprite facing the camera and, on
+    the left one, the pool of light both lamps throw on the road."""
+    o = light(name, [1, 0.95, 0.82], 2.4, True, 1.2)
+    # The beam's up axis runs along the light, forward and a little down.
+    beam = {"name": "Beam", "rotation": [96, 0, 0],
+            "components": [{"type": "MeshRenderer"},
+                           {"type": "CarLightRay", "maxAngle": 75, "length": 9, "width": 2.4,
+                            "curve": [[0, 0.32, 0, 0], [0.6, 0.18, -0.3, -0.3], [1, 0.06, 0, 0]]}]}
+    o["children"] = [beam]
+    if with_pool:
+        o["children"].append({"name": "RoadPool", "components": [{"type": "XHeadlightPool"}]})
+    return o
+
+
+def wheel_skidmarks(car_name):
+    """The tyre-mark emitter on a suspension object."""
+    return {"type": "XWheelSkidmarks", "vehicle": car_name}
+
+
 def renderer(name, active=True, layer=None):
     o = {"name": name, "components": [{"type": "MeshRenderer"}]}
     if not active:
@@ -109,7 +131,8 @@ def car_template(index, klass, paint, changes):
     for corner in ("FL", "FR", "RL", "RR"):
         wheels.append({"name": "Suspension" + corner,
                        "components": [{"type": "XWheelSuspension",
-                                       "wheelEntity": p + "Suspension%s/Wheel%s" % (corner, corner)}],
+                                       "wheelEntity": p + "Suspension%s/Wheel%s" % (corner, corner)},
+                                      wheel_skidmarks(name)],
                        "children": [renderer("Wheel" + corner)]})
     controller = {
         "type": "XCarController",
@@ -140,7 +163,7 @@ def car_template(index, klass, paint, changes):
         "children": [
             {"name": "Meshes", "children": [
                 renderer("Body"), renderer("Glass"), renderer("Trim"), renderer("Lights"),
-                light("NightLightL", [1, 0.95, 0.82], 2.4, True, 1.2), light("NightLightR", [1, 0.95, 0.82], 2.4, True, 1.2),
+                night_light("NightLightL", True), night_light("NightLightR", False),
                 light("FrontLightL", [1, 0.72, 0.25], 1.5), light("FrontLightR", [1, 0.72, 0.25], 1.5),
                 light("BrakeLightL", [1, 0.08, 0.05], 1.1, False, 1.3), light("BrakeLightR", [1, 0.08, 0.05], 1.1, False, 1.3),
                 {"name": "Exhaust", "children": [renderer("RunFire", False), renderer("Nitro1", False),
