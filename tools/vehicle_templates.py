@@ -94,7 +94,7 @@ def night_light(name, with_pool):
     beam = {"name": "Beam", "rotation": [96, 0, 0],
             "components": [{"type": "MeshRenderer"},
                            {"type": "CarLightRay", "maxAngle": 75, "length": 9, "width": 2.4,
-                            "curve": [[0, 0.32, 0, 0], [0.6, 0.18, -0.3, -0.3], [1, 0.06, 0, 0]]}]}
+                            "curve": [[0, 0.12, 0, 0], [0.6, 0.07, -0.1, -0.1], [1, 0.03, 0, 0]]}]}
     o["children"] = [beam]
     if with_pool:
         o["children"].append({"name": "RoadPool", "components": [{"type": "XHeadlightPool"}]})
@@ -212,10 +212,12 @@ def fx_impact():
 def fx_drift_smoke():
     """Tyre smoke under each wheel; the car starts and stops it."""
     return {"name": "FxDriftSmoke", "components": [
-        {"type": "ParticleSystem", "maxParticles": 64, "emissionRate": 40, "playOnAwake": False,
-         "lifetime": [0.8, 1.4], "speed": [0.5, 1.5], "size": [0.5, 0.9], "sizeStart": 1, "sizeEnd": 3.5,
-         "coneAngle": 25, "gravity": [0, 0.6, 0], "drag": 0.8, "colorStart": [0.92, 0.92, 0.92, 0.55],
-         "colorEnd": [0.85, 0.85, 0.85, 0]}]}
+        # Small puffs at the contact patch that rise and swell, so the road
+        # cuts little of them.
+        {"type": "ParticleSystem", "maxParticles": 96, "emissionRate": 55, "playOnAwake": False,
+         "lifetime": [0.9, 1.6], "speed": [1.0, 2.5], "size": [0.35, 0.6], "sizeStart": 1, "sizeEnd": 5,
+         "coneAngle": 30, "radius": 0.2, "gravity": [0, 1.4, 0], "drag": 1.2,
+         "colorStart": [0.86, 0.86, 0.88, 0.42], "colorEnd": [0.8, 0.8, 0.82, 0]}]}
 
 
 def write(name, template):

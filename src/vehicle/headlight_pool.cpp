@@ -18,6 +18,11 @@ using sl::Vec3;
 namespace {
 constexpr float kProbeHeight = 2.5f;  // metres above the car's floor a probe starts
 constexpr float kProbeReach = 8;      // metres it looks down
+
+float smooth(float from, float to, float v) {
+  const float t = sl::inverseLerp(from, to, v);
+  return t * t * (3 - 2 * t);
+}
 }  // namespace
 
 void XHeadlightPool::readFields(sl::FieldReader& r) {
@@ -29,8 +34,8 @@ void XHeadlightPool::readFields(sl::FieldReader& r) {
   };
   bounded("reach", reach, 2, 100);
   bounded("nearWidth", nearWidth, 0.1f, 20);
-  bounded("farWidth", farWidth, 0.1f, 60);
-  bounded("intensity", intensity, 0, 2);
+  bounded("spreadAngle", spreadAngle, 1, 60);
+  bounded("intensity", intensity, 0, 4);
   bounded("lift", lift, 0, 0.5f);
   r.field("color", color);
 }
@@ -40,13 +45,18 @@ float XHeadlightPool::rowDistance(int row) const {
   return reach * std::pow(static_cast<float>(row) / (kRows - 1), 1.35f);
 }
 
+float XHeadlightPool::halfWidth(float d) const {
+  return nearWidth * 0.5f + d * std::tan(spreadAngle * sl::kDeg2Rad);
+}
+
 float XHeadlightPool::brightness(int row, int column) const {
   const float d = rowDistance(row);
-  const float across = 2.f * column / (kColumns - 1) - 1;
-  const float rise = sl::clamp01(d / 4);
-  const float fall = std::pow(1 - d / reach, 1.6f);
-  const float side = 1 - across * across;
-  return intensity * rise * fall * side;
+  const float across = std::fabs(2.f * column / (kColumns - 1) - 1);
+  // A spot's light on the road: rising in front of the bumper, falling with
+  // the square of the distance, gone at the reach; a soft cone across.
+  const float along = sl::clamp01(d / 2.5f) / (1 + (d / 14) * (d / 14)) * (1 - smooth(0.7f, 1.f, d / reach));
+  const float side = (1 - across * across) * (1 - across * across);
+  return intensity * along * side;
 }
 
 void XHeadlightPool::start() {
@@ -110,7 +120,7 @@ void XHeadlightPool::lay() {
     const int k = std::min(static_cast<int>(at), kProbes - 2);
     const float y = sl::lerp(probeY[k], probeY[k + 1], at - k) + lift;
     const float seen = sl::lerp(probeHit[k] ? 1.f : 0.f, probeHit[k + 1] ? 1.f : 0.f, at - k);
-    const float half = 0.5f * sl::lerp(nearWidth, farWidth, d / reach);
+    const float half = halfWidth(d);
     for (int c = 0; c < kColumns; ++c) {
       const float across = 2.f * c / (kColumns - 1) - 1;
       const size_t i = static_cast<size_t>(r * kColumns + c);

@@ -15,13 +15,13 @@ class XCarController;
 
 class XHeadlightPool : public sl::Component {
  public:
-  static constexpr int kRows = 9, kColumns = 7;
+  static constexpr int kRows = 10, kColumns = 9;
   static constexpr int kProbes = 4;  // rays down along the pool
 
-  float reach = 30;         // metres ahead of the lamps
-  float nearWidth = 2.6f;   // metres across at the lamps
-  float farWidth = 11;      // metres across at its far end
-  float intensity = 0.55f;  // peak brightness added to the road
+  float reach = 34;        // metres ahead of the lamps
+  float nearWidth = 2.6f;  // metres across at the lamps
+  float spreadAngle = 24;  // degrees either side of the car's axis
+  float intensity = 0.8f;  // peak brightness added to the road
   sl::Color color{1, 0.92f, 0.76f, 1};
   float lift = 0.04f;  // metres above the road
 
@@ -35,6 +35,7 @@ class XHeadlightPool : public sl::Component {
 
  private:
   float rowDistance(int row) const;
+  float halfWidth(float distance) const;
   float brightness(int row, int column) const;
 
   XCarController* car_ = nullptr;
