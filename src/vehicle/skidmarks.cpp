@@ -51,7 +51,7 @@ std::shared_ptr<sl::Texture> treadTexture() {
 }
 
 std::shared_ptr<sl::Material> defaultMaterial() {
-  auto m = sl::Material::make({1, 1, 1, 0.85f}, sl::BlendMode::Transparent);
+  auto m = sl::Material::make({1, 1, 1, 0.75f}, sl::BlendMode::Transparent);
   m->unlit = true;
   m->texture = treadTexture();
   m->depthOffset = 1;
