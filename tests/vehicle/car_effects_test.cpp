@@ -4,7 +4,14 @@
 
 #include "car_rig.h"
 #include "platform/audio/audio.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
+#include "support/alloc_counter.h"
+#include "vehicle/car_light_ray.h"
+#include "vehicle/headlight_pool.h"
 
 namespace vehicletest {
 namespace {
@@ -153,6 +160,45 @@ TEST(CarFrontLights, BlinkEveryFifthOfASecondAndEndAsTheLastResetSays) {
   car.resetFLFlashState(false);
   rig.frames(30);
   EXPECT_FALSE(car.frontLightL->activeSelf()) << "no blinking once stopped";
+}
+
+TEST(CarNightLights, ThePoolLiesOnTheRoadAheadAndTheBeamsFaceTheCameraWithoutAllocating) {
+  CarRig rig(false, false);
+  sl::SceneObject* cam = rig.world.createObject("Camera");
+  cam->setTag("MainCamera");
+  cam->addComponent<sl::Camera>();
+  cam->transform().setPosition({0, 2.5f, -7});  // behind and above the car, looking along it
+  rig.car->fx.nightLightOn = true;
+  rig.settleAndRelease();
+  rig.frames(60);
+  XCarController& car = *rig.car;
+  cam->transform().setPosition(car.trans->position() + sl::Vec3(0, 2.5f, -7));
+  cam->transform().lookAt(car.trans->position() + sl::Vec3(0, 1, 0));
+  testutil::AllocCounter counter;
+  rig.frames(20);
+  EXPECT_EQ(counter.stop(), 0u);
+
+  auto* pool = car.nightLightL->find("RoadPool")->getComponent<XHeadlightPool>();
+  const sl::MeshData& m = pool->object().getComponent<sl::MeshRenderer>()->mesh->data();
+  float brightest = 0;
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    const sl::Vec3 world = pool->transform().transformPoint(m.positions[i]);
+    EXPECT_NEAR(world.y, pool->lift, 0.03f) << "on the road";
+    EXPECT_GT(car.trans->inverseTransformPoint(world).z, 0) << "ahead of the car";
+    brightest = std::max(brightest, m.colors[i].a);
+  }
+  EXPECT_GT(brightest, 0.5f * pool->intensity);
+
+  for (sl::SceneObject* lamp : {car.nightLightL.get(), car.nightLightR.get()}) {
+    auto* beam = lamp->find("Beam")->getComponent<CarLightRay>();
+    const sl::Transform& t = beam->transform();
+    EXPECT_GT(glm::dot(t.up(), car.trans->forward()), 0.9f) << "the beam runs ahead";
+    sl::Vec3 toCam = cam->transform().position() - t.position();
+    toCam -= t.up() * glm::dot(toCam, t.up());
+    EXPECT_GT(glm::dot(t.forward(), glm::normalize(toCam)), 0.999f) << "turned to the camera about its axis";
+    EXPECT_NEAR(beam->meshRenderer->material->color.a, beam->beamAlpha(), 1e-4f);
+    EXPECT_GT(beam->beamAlpha(), 0);
+  }
 }
 
 }  // namespace
