@@ -1,15 +1,14 @@
 #include "vehicle/car_light_ray.h"
 
 #include <cmath>
-#include <string>
 
-#include "platform/core/errors.h"
 #include "platform/core/fields.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "vehicle/bounded_field.h"
 
 using sl::Vec3;
 
@@ -43,19 +42,11 @@ sl::MeshData beamMesh(float length, float width) {
 }  // namespace
 
 void CarLightRay::readFields(sl::FieldReader& r) {
-  r.field("maxAngle", maxAngle);
+  readBounded(r, "maxAngle", maxAngle, 1.f, 180.f);
   r.field("curve", curve);
   r.field("meshRenderer", meshRenderer);
-  r.field("length", length);
-  r.field("width", width);
-  auto check = [&](const char* name, float v, float lo, float hi) {
-    if (!(v >= lo && v <= hi))
-      throw sl::DataError::at(r.file(), r.object().path(), std::string("CarLightRay.") + name,
-                              "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
-  };
-  check("maxAngle", maxAngle, 1, 180);
-  check("length", length, 0.1f, 100);
-  check("width", width, 0.01f, 50);
+  readBounded(r, "length", length, 0.1f, 100.f);
+  readBounded(r, "width", width, 0.01f, 50.f);
 }
 
 void CarLightRay::start() {

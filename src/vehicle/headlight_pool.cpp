@@ -1,9 +1,7 @@
 #include "vehicle/headlight_pool.h"
 
 #include <cmath>
-#include <string>
 
-#include "platform/core/errors.h"
 #include "platform/core/fields.h"
 #include "platform/core/object_builder.h"
 #include "platform/core/scene_object.h"
@@ -11,6 +9,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "vehicle/bounded_field.h"
 #include "vehicle/car_controller.h"
 
 using sl::Vec3;
@@ -26,17 +25,11 @@ float smooth(float from, float to, float v) {
 }  // namespace
 
 void XHeadlightPool::readFields(sl::FieldReader& r) {
-  auto bounded = [&](const char* name, float& v, float lo, float hi) {
-    r.field(name, v);
-    if (!(v >= lo && v <= hi))
-      throw sl::DataError::at(r.file(), r.object().path(), std::string("XHeadlightPool.") + name,
-                              "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
-  };
-  bounded("reach", reach, 2, 100);
-  bounded("nearWidth", nearWidth, 0.1f, 20);
-  bounded("spreadAngle", spreadAngle, 1, 60);
-  bounded("intensity", intensity, 0, 4);
-  bounded("lift", lift, 0, 0.5f);
+  readBounded(r, "reach", reach, 2.f, 100.f);
+  readBounded(r, "nearWidth", nearWidth, 0.1f, 20.f);
+  readBounded(r, "spreadAngle", spreadAngle, 1.f, 60.f);
+  readBounded(r, "intensity", intensity, 0.f, 4.f);
+  readBounded(r, "lift", lift, 0.f, 0.5f);
   r.field("color", color);
 }
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "platform/core/errors.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -15,6 +13,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "vehicle/bounded_field.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/wheel_suspension.h"
 
@@ -23,14 +22,6 @@ using sl::Vec3;
 namespace {
 
 constexpr int kMaxRing = 16384;  // 4 vertices a section must fit 16-bit indices
-
-template <class T>
-void readBounded(sl::FieldReader& r, const char* type, const char* name, T& value, T lo, T hi) {
-  r.field(name, value);
-  if (!(value >= lo && value <= hi))
-    throw sl::DataError::at(r.file(), r.object().path(), std::string(type) + "." + name,
-                            "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
-}
 
 // Rubber laid by a tread: darker grooves along the strip and soft edges.
 std::shared_ptr<sl::Texture> treadTexture() {
@@ -64,9 +55,9 @@ std::shared_ptr<sl::Material> defaultMaterial() {
 // ---- the manager ---------------------------------------------------------------
 
 void XSkidmarks::readFields(sl::FieldReader& r) {
-  readBounded(r, "XSkidmarks", "maxMarks", maxMarks, 2, kMaxRing);
-  readBounded(r, "XSkidmarks", "markWidth", markWidth, 0.01f, 2.f);
-  readBounded(r, "XSkidmarks", "groundOffset", groundOffset, 0.f, 0.5f);
+  readBounded(r, "maxMarks", maxMarks, 2, kMaxRing);
+  readBounded(r, "markWidth", markWidth, 0.01f, 2.f);
+  readBounded(r, "groundOffset", groundOffset, 0.f, 0.5f);
 }
 
 void XSkidmarks::awake() { allocate(); }

@@ -4,6 +4,7 @@
 #include "car_rig.h"
 #include "platform/render/mesh.h"
 #include "support/alloc_counter.h"
+#include "support/bad_data.h"
 
 namespace vehicletest {
 namespace {
@@ -126,6 +127,18 @@ TEST(WheelSkidmarks, ADriftLaysFourStripsOnTheRoadWithoutAllocating) {
     if (s.intensity > 0) {
       EXPECT_NEAR(s.pos.y, rig.marks->groundOffset, 0.01f) << "on the road";
     }
+}
+
+TEST(CarEffectData, AnOutOfRangeNumberIsOneLineNamingTheFileAndField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"type": "XSkidmarks", "maxMarks": 0})", "XSkidmarks.maxMarks"},
+      {R"({"type": "XSkidmarks", "markWidth": -0.2})", "XSkidmarks.markWidth"},
+      {R"({"type": "CarLightRay", "maxAngle": 0})", "CarLightRay.maxAngle"},
+      {R"({"type": "XHeadlightPool", "reach": 500})", "XHeadlightPool.reach"},
+  };
+  testutil::TempAssets assets;
+  sl::World world;
+  for (auto [component, field] : cases) testutil::expectBadComponent(assets, world, component, field);
 }
 
 }  // namespace
