@@ -125,6 +125,9 @@ def main():
         road_network(),
         {"name": "Spawn", "position": [60, 0.05, -90], "rotation": [0, 0, 0]},
         {"name": "Sandbox", "components": [{"type": "XSandboxDriver", "spawn": "Spawn"}]},
+        # Every wheel's tyre marks, in world space; the painted road lies 3 cm
+        # above the ground the wheels touch.
+        {"name": "Skidmarks", "components": [{"type": "XSkidmarks", "groundOffset": 0.05}]},
     ]
     with open(OUT, "w") as f:
         json.dump({"objects": objects}, f, indent=1)

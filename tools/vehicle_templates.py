@@ -108,6 +108,28 @@ def light(name, color, size, directional=False, intensity=1.0, active=False):
                             "intensity": intensity}]}
 
 
+# ---- the car's light and tyre effects ------------------------------------------
+
+def night_light(name, with_pool):
+    """A headlight: its glow, the light-beam sprite facing the camera and, on
+    the left one, the pool of light both lamps throw on the road."""
+    o = light(name, [1, 0.95, 0.82], 2.4, True, 1.2)
+    # The beam's up axis runs along the light, forward and a little down.
+    beam = {"name": "Beam", "rotation": [96, 0, 0],
+            "components": [{"type": "MeshRenderer"},
+                           {"type": "CarLightRay", "maxAngle": 75, "length": 9, "width": 2.4,
+                            "curve": [[0, 0.12, 0, 0], [0.6, 0.07, -0.1, -0.1], [1, 0.03, 0, 0]]}]}
+    o["children"] = [beam]
+    if with_pool:
+        o["children"].append({"name": "RoadPool", "components": [{"type": "XHeadlightPool"}]})
+    return o
+
+
+def wheel_skidmarks(car_name):
+    """The tyre-mark emitter on a suspension object."""
+    return {"type": "XWheelSkidmarks", "vehicle": car_name}
+
+
 def renderer(name, active=True, layer=None):
     o = {"name": name, "components": [{"type": "MeshRenderer"}]}
     if not active:
@@ -142,7 +164,8 @@ def car_template(index, klass, paint, changes):
     for corner in ("FL", "FR", "RL", "RR"):
         wheels.append({"name": "Suspension" + corner,
                        "components": [{"type": "XWheelSuspension",
-                                       "wheelEntity": p + "Suspension%s/Wheel%s" % (corner, corner)}],
+                                       "wheelEntity": p + "Suspension%s/Wheel%s" % (corner, corner)},
+                                      wheel_skidmarks(name)],
                        "children": [renderer("Wheel" + corner)]})
     controller = {
         "type": "XCarController",
@@ -194,7 +217,7 @@ def car_tree(name, shape, controller, wheels, driver):
         "children": [
             {"name": "Meshes", "children": [
                 renderer("Body"), renderer("Glass"), renderer("Trim"), renderer("Lights"),
-                light("NightLightL", [1, 0.95, 0.82], 2.4, True, 1.2), light("NightLightR", [1, 0.95, 0.82], 2.4, True, 1.2),
+                night_light("NightLightL", True), night_light("NightLightR", False),
                 light("FrontLightL", [1, 0.72, 0.25], 1.5), light("FrontLightR", [1, 0.72, 0.25], 1.5),
                 light("BrakeLightL", [1, 0.08, 0.05], 1.1, False, 1.3), light("BrakeLightR", [1, 0.08, 0.05], 1.1, False, 1.3),
                 {"name": "Exhaust", "children": [renderer("RunFire", False), renderer("Nitro1", False),
@@ -263,10 +286,12 @@ def fx_impact():
 def fx_drift_smoke():
     """Tyre smoke under each wheel; the car starts and stops it."""
     return {"name": "FxDriftSmoke", "components": [
-        {"type": "ParticleSystem", "maxParticles": 64, "emissionRate": 40, "playOnAwake": False,
-         "lifetime": [0.8, 1.4], "speed": [0.5, 1.5], "size": [0.5, 0.9], "sizeStart": 1, "sizeEnd": 3.5,
-         "coneAngle": 25, "gravity": [0, 0.6, 0], "drag": 0.8, "colorStart": [0.92, 0.92, 0.92, 0.55],
-         "colorEnd": [0.85, 0.85, 0.85, 0]}]}
+        # Small puffs at the contact patch that rise and swell, so the road
+        # cuts little of them.
+        {"type": "ParticleSystem", "maxParticles": 96, "emissionRate": 55, "playOnAwake": False,
+         "lifetime": [0.9, 1.6], "speed": [1.0, 2.5], "size": [0.35, 0.6], "sizeStart": 1, "sizeEnd": 5,
+         "coneAngle": 30, "radius": 0.2, "gravity": [0, 1.4, 0], "drag": 1.2,
+         "colorStart": [0.86, 0.86, 0.88, 0.42], "colorEnd": [0.8, 0.8, 0.82, 0]}]}
 
 
 def write(name, template):

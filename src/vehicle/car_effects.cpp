@@ -11,6 +11,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/render/light.h"
 #include "platform/render/particles.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/wheel_suspension.h"
@@ -29,21 +30,36 @@ sl::ParticleSystem* makeSmoke(sl::SceneObject& parent, float wheelRadius) {
   sl::SceneObject* o = parent.world().createObject("DriftSmoke", &parent.transform());
   o->transform().setLocalPosition(sl::Vec3(0, -wheelRadius, 0));
   auto* ps = o->addComponent<sl::ParticleSystem>();
-  ps->maxParticles = 64;
-  ps->emissionRate = 40;
+  ps->maxParticles = 96;
+  ps->emissionRate = 55;
   ps->playOnAwake = false;
-  ps->lifetime = {0.8f, 1.4f};
-  ps->speed = {0.5f, 1.5f};
-  ps->size = {0.5f, 0.9f};
+  ps->lifetime = {0.9f, 1.6f};
+  ps->speed = {1, 2.5f};
+  ps->size = {0.35f, 0.6f};
   ps->sizeStart = 1;
-  ps->sizeEnd = 3.5f;
-  ps->coneAngle = 25;
-  ps->gravity = {0, 0.6f, 0};
-  ps->drag = 0.8f;
-  ps->colorStart = {0.92f, 0.92f, 0.92f, 0.55f};
-  ps->colorEnd = {0.85f, 0.85f, 0.85f, 0};
+  ps->sizeEnd = 5;
+  ps->coneAngle = 30;
+  ps->radius = 0.2f;
+  ps->gravity = {0, 1.4f, 0};
+  ps->drag = 1.2f;
+  ps->colorStart = {0.86f, 0.86f, 0.88f, 0.42f};
+  ps->colorEnd = {0.8f, 0.8f, 0.82f, 0};
   ps->stop();
   return ps;
+}
+
+// Particles are not lit: smoke takes the scene's light from its sky, so it
+// does not glow at night.
+void tintByScene(sl::ParticleSystem& ps, const sl::World& world) {
+  const auto* env = world.findComponent<sl::SceneEnvironment>();
+  if (!env) return;
+  const sl::Color& a = env->settings.ambientSky;
+  const float light = sl::clamp01((0.3f * a.r + 0.59f * a.g + 0.11f * a.b) * 1.6f);
+  for (sl::Color* c : {&ps.colorStart, &ps.colorEnd}) {
+    c->r *= light;
+    c->g *= light;
+    c->b *= light;
+  }
 }
 }  // namespace
 
@@ -92,6 +108,7 @@ void XCarController::createDriftSmoke() {
       }
     }
     if (!ps) ps = makeSmoke(parent, drive.wheelRadius);
+    tintByScene(*ps, world());
     *slots[i] = ps->ref<sl::ParticleSystem>();
   }
 }

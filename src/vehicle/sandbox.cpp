@@ -23,6 +23,7 @@
 #include "vehicle/car_input.h"
 #include "vehicle/car_keyboard_input.h"
 #include "vehicle/race_context.h"
+#include "vehicle/skidmarks.h"
 
 using sl::Vec3;
 
@@ -72,6 +73,8 @@ XCarController* XSandboxDriver::spawnCar() {
   c->setEnabled(true);
   c->drive.autoGas = false;
   c->isAI = false;
+  // Headlights on at night, as the race director does on night tracks.
+  if (auto* env = world().findComponent<sl::SceneEnvironment>()) c->fx.nightLightOn = env->settings.night;
   assignCarArguments(*c, setup);
 
   bindDesktopControls(*c, *world().createObject("Controls", &transform()));
@@ -117,6 +120,7 @@ void XSandboxDriver::lateUpdate() {
 
 void startFreeDrive(sl::World& world) {
   if (world.findComponent<XSandboxDriver>(true)) return;
+  XSkidmarks::ensure(world);
   sl::SceneObject* o = world.createObject("FreeDrive");
   if (XRoadSystem* road = XRoadSystem::instance.get();
       road && !road->startingPoints.empty() && road->startingPoints[0])

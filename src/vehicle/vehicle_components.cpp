@@ -3,8 +3,11 @@
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 #include "vehicle/car_keyboard_input.h"
+#include "vehicle/car_light_ray.h"
 #include "vehicle/car_model.h"
+#include "vehicle/headlight_pool.h"
 #include "vehicle/sandbox.h"
+#include "vehicle/skidmarks.h"
 #include "vehicle/wheel_suspension.h"
 
 void registerVehicleComponents() {
@@ -20,6 +23,10 @@ void registerVehicleComponents() {
   r.add<XAICarInput>("XAICarInput");
   r.add<XInputDevice>("XInputDevice");
   r.add<XCarKeyboardInput>("XCarKeyboardInput");
+  r.add<XSkidmarks>("XSkidmarks");
+  r.add<XWheelSkidmarks>("XWheelSkidmarks");
+  r.add<CarLightRay>("CarLightRay");
+  r.add<XHeadlightPool>("XHeadlightPool");
   r.add<XSandboxDriver>("XSandboxDriver");
   r.add<XFollowCamera>("XFollowCamera");
 }

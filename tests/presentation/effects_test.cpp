@@ -10,7 +10,6 @@
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "platform/core/assets.h"
-#include "platform/core/errors.h"
 #include "platform/core/object_builder.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
@@ -22,6 +21,7 @@
 #include "presentation/fx_auto_destruct.h"
 #include "presentation/shadow_projector.h"
 #include "support/alloc_counter.h"
+#include "support/bad_data.h"
 #include "support/temp_assets.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/race_link.h"
@@ -237,18 +237,7 @@ TEST(CarEffects, BadEffectDataIsOneLineNamingTheField) {
   };
   testutil::TempAssets assets;
   sl::World world;
-  for (auto [component, field] : cases) {
-    assets.write("templates/Bad.json", std::string(R"({"name": "Bad", "components": [)") + component + "]}");
-    try {
-      world.instantiate("Bad");
-      ADD_FAILURE() << component;
-    } catch (const sl::DataError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find(field), std::string::npos) << what;
-      EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
-      EXPECT_EQ(what.find('\n'), std::string::npos) << what;
-    }
-  }
+  for (auto [component, field] : cases) testutil::expectBadComponent(assets, world, component, field);
 }
 
 }  // namespace

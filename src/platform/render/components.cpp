@@ -69,6 +69,7 @@ std::shared_ptr<Material> readMaterial(const Json& j, FieldReader& r) {
   mr.field("uvScale", m->uvScale);
   mr.field("fog", m->fog);
   mr.field("renderQueue", m->renderQueue);
+  mr.field("depthOffset", m->depthOffset);
   return m;
 }
 }  // namespace
@@ -212,6 +213,7 @@ void SceneEnvironment::readFields(FieldReader& r) {
   r.field("fogColor", s.fogColor);
   r.field("fogStart", s.fogStart);
   r.field("fogEnd", s.fogEnd);
+  r.field("night", s.night);
   r.field("sunDirection", s.sunDirection);
 }
 void SceneEnvironment::onEnable() { RenderRegistry::get().environments.add(this); }

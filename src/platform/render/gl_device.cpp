@@ -322,6 +322,17 @@ void GLDevice::setCull(bool cull) {
     glDisable(GL_CULL_FACE);
 }
 
+void GLDevice::setDepthOffset(float steps) {
+  if (steps == depthOffset_) return;
+  depthOffset_ = steps;
+  if (steps > 0) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-steps, -2 * steps);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+}
+
 bool GLDevice::saveScreenshot(const std::string& path, int w, int h) {
   readback_.resize(static_cast<size_t>(w) * h * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -57,6 +57,9 @@ class GLDevice {
   void setBlend(BlendMode b);
   void setDepth(bool test, bool write);
   void setCull(bool cull);
+  // Pulls what is drawn next toward the camera by `steps` of the depth buffer,
+  // scaled by its slope (marks and shadows on the road); 0 switches it off.
+  void setDepthOffset(float steps);
 
   // Mesa's llvmpipe or softpipe, or SwiftShader. Such a GPU shades on worker
   // threads only from a flush on, and this thread waits for them at the swap:
@@ -83,6 +86,7 @@ class GLDevice {
   bool softwareGpu_ = false;
   // Cached state (-1: unknown).
   int blend_ = -1, depthTest_ = -1, depthWrite_ = -1, cull_ = -1;
+  float depthOffset_ = -1;
 };
 
 }  // namespace sl

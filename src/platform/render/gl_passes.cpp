@@ -342,6 +342,7 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
       lastMat = &m;
       device_.setBlend(m.blend);
       device_.setCull(!m.doubleSided);
+      device_.setDepthOffset(m.depthOffset);
       if (m.texture) device_.bindTexture(m.texture.get(), 0);
       glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
       glUniform3f(p->emission, m.emission.r * m.emission.a, m.emission.g * m.emission.a,
@@ -367,6 +368,7 @@ void GLBackend::drawMeshes(const FrameData& f, const CameraView& v, const std::v
     constexpr int kDrawsPerFlush = 12;
     if (device_.softwareGpu() && !transparent && ++drawsSinceFlush % kDrawsPerFlush == 0) glFlush();
   }
+  device_.setDepthOffset(0);
 }
 
 // Shadows and billboards share one index buffer of quads; it grows only when a
@@ -396,13 +398,12 @@ void GLBackend::drawShadows(const FrameData& f, const CameraView& v, RenderStats
   device_.setDepth(true, false);
   device_.setBlend(BlendMode::Transparent);
   device_.setCull(false);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1, -2);
+  device_.setDepthOffset(1);
   glUseProgram(shadow_.id);
   glUniformMatrix4fv(shadow_.loc("uViewProj"), 1, GL_FALSE, &v.viewProjection[0][0]);
   fogPlaneUniform(shadow_.loc("uFogPlane"), f.env, v, true);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(needed), GL_UNSIGNED_INT, nullptr);
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  device_.setDepthOffset(0);
   ++stats.drawCalls;
 }
 

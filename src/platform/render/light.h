@@ -38,6 +38,8 @@ struct EnvironmentSettings {
   float fogEnd = 450;
   // Toward the sun, used when the scene has no Light.
   Vec3 sunDirection{0.4f, 0.6f, -0.5f};
+  // A night scene: the game switches the cars' headlights on.
+  bool night = false;
 };
 
 class SceneEnvironment : public Component {

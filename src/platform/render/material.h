@@ -25,6 +25,10 @@ struct Material {
   Vec2 uvScale{1, 1};
   bool fog = true;
   int renderQueue = 0;  // within a blend mode, lower draws first
+  // Pulls the surface toward the camera in depth by this many steps of the
+  // depth buffer, scaled by its slope: marks and light laid on the road
+  // (skidmarks, headlight pools) win against it without flicker.
+  float depthOffset = 0;
 
   static std::shared_ptr<Material> make(Color c, BlendMode b = BlendMode::Opaque);
 };

@@ -171,6 +171,7 @@ void buildEnvironment(sl::SceneObject* env, sl::SceneObject* sun, const TrackEnv
   sl::EnvironmentSettings& s = se->settings;
   s.skyTop = e.skyTop, s.skyHorizon = e.skyHorizon, s.skyGround = e.skyGround;
   s.sunColor = e.sunColor, s.sunSize = e.night ? 0.6f : 1.f;
+  s.night = e.night;
   s.ambientSky = e.ambientSky, s.ambientGround = e.ambientGround;
   s.fog = true, s.fogColor = e.fogColor, s.fogStart = e.fogStart, s.fogEnd = e.fogEnd;
   s.sunDirection = glm::normalize(e.sunDirection);
