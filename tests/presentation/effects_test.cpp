@@ -67,7 +67,6 @@ TEST(CarEffects, EveryCarOfTheCatalogueStandsOnItsShadow) {
   cfg.load();
   for (const char* scene : {"Garage_new", "Sandbox"}) {
     SCOPED_TRACE(scene);
-    RaceSwitches::gamePause = false;
     sl::World world;
     XGamePrefabs* prefabs = prefabsOf(world, scene);
     ASSERT_NE(prefabs, nullptr);
@@ -109,7 +108,7 @@ TEST(CarEffects, EveryCarOfTheCatalogueStandsOnItsShadow) {
       for (const sl::MeshRenderer* m : meshes) EXPECT_FALSE(m->castShadow) << m->object().name();
       // Drift smoke from the template at every wheel.
       for (const auto* fx :
-           {&cars[i]->fxDriftFL, &cars[i]->fxDriftFR, &cars[i]->fxDriftRL, &cars[i]->fxDriftRR}) {
+           {&cars[i]->fx.fxDriftFL, &cars[i]->fx.fxDriftFR, &cars[i]->fx.fxDriftRL, &cars[i]->fx.fxDriftRR}) {
         ASSERT_TRUE(*fx);
         EXPECT_EQ((*fx)->object().name(), prefabs->fxDriftSmoke);
         EXPECT_FALSE((*fx)->isPlaying());
