@@ -27,6 +27,10 @@
 
 using sl::Vec3;
 
+namespace {
+constexpr const char* kCarCameraTemplate = "CarCamera";  // assets/templates
+}  // namespace
+
 // ---- the sandbox driver --------------------------------------------------------
 
 void XSandboxDriver::readFields(sl::FieldReader& r) {
@@ -150,16 +154,14 @@ void startFreeDrive(sl::World& world) {
     o->transform().setPositionAndRotation(road->startingPoints[0]->transform().position(),
                                           road->startingPoints[0]->transform().rotation());
   if (!world.findComponent<XCarCamera>(true)) {
-    // A scene without a chase camera gets a whole one: the rig, its lens with
-    // the blur, and the ears.
-    sl::SceneObject* rig = world.createObject("CarCamera");
-    sl::SceneObject* lens = world.createObject("SceneCamera", &rig->transform());
-    lens->setTag("MainCamera");
-    lens->addComponent<sl::Camera>();
-    lens->addComponent<sl::RadialBlur>();
-    if (!sl::AudioListener::active()) lens->addComponent<sl::AudioListener>();
-    rig->addComponent<XCarCamera>();
-    rig->addComponent<XOverviewCamera>();
+    // A scene without a chase camera gets the whole one: rig, lens and blur, and the ears.
+    try {
+      sl::SceneObject* rig = world.instantiate(kCarCameraTemplate);
+      sl::SceneObject* lens = rig->find("SceneCamera");
+      if (lens && !sl::AudioListener::active()) lens->addComponent<sl::AudioListener>();
+    } catch (const sl::DataError& e) {
+      sl::log::error("free drive: {}", e.what());
+    }
   }
   o->addComponent<XSandboxDriver>();
 }
