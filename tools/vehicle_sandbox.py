@@ -108,7 +108,8 @@ def main():
         {"name": "Sun", "rotation": [40, 30, 0], "components": [{"type": "Light", "color": "#fff4e0",
                                                                  "intensity": 0.9}]},
         # The chase camera (assets/templates/CarCamera.json), waiting behind the spawn.
-        {"name": "CarCamera", "template": "CarCamera", "position": [60, 3, -110]},
+        {"name": "CarCamera", "template": "CarCamera", "position": [60, 3, -110],
+         "components": [{"type": "XOverviewCamera"}]},
         # A triangle-mesh ground: ray casts stay exact over its whole size.
         {"name": "Ground", "layer": "Road",
          "components": [{"type": "MeshRenderer", "mesh": {"shape": "plane", "size": [700, 0, 700], "color": GRASS}},

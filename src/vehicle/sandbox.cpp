@@ -153,16 +153,20 @@ void startFreeDrive(sl::World& world) {
       road && !road->startingPoints.empty() && road->startingPoints[0])
     o->transform().setPositionAndRotation(road->startingPoints[0]->transform().position(),
                                           road->startingPoints[0]->transform().rotation());
-  if (!world.findComponent<XCarCamera>(true)) {
+  XCarCamera* cam = world.findComponent<XCarCamera>(true);
+  if (!cam) {
     // A scene without a chase camera gets the whole one: rig, lens and blur, and the ears.
     try {
       sl::SceneObject* rig = world.instantiate(kCarCameraTemplate);
+      cam = rig->getComponent<XCarCamera>();
       sl::SceneObject* lens = rig->find("SceneCamera");
       if (lens && !sl::AudioListener::active()) lens->addComponent<sl::AudioListener>();
     } catch (const sl::DataError& e) {
       sl::log::error("free drive: {}", e.what());
     }
   }
+  // Driving without a race may look at the whole track.
+  if (cam && !cam->object().getComponent<XOverviewCamera>()) cam->object().addComponent<XOverviewCamera>();
   o->addComponent<XSandboxDriver>();
 }
 
