@@ -1,7 +1,9 @@
 #include "vehicle/car_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/anim/tween.h"
 #include "platform/core/assets.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -57,13 +59,13 @@ void XCarCamera::readFields(sl::FieldReader& r) {
   r.field("car", car);
   r.field("cameraModeSet", cameraModeSet);
   if (cameraModeSet.size() > static_cast<size_t>(kModeCount))
-    r.fail("at most " + std::to_string(kModeCount) + " sets, one per mode");
+    r.fail("cameraModeSet: at most " + std::to_string(kModeCount) + " sets, one per mode");
   r.field("blurMaxAmount", blurMaxAmount);
   r.field("blurFadeTime", blurFadeTime);
   if (!std::isfinite(blurMaxAmount) || blurMaxAmount < 0 || blurMaxAmount > 1)
-    r.fail("blurMaxAmount must lie in 0..1");
+    r.fail("blurMaxAmount: must lie in 0..1");
   if (!std::isfinite(blurFadeTime) || blurFadeTime < 0 || blurFadeTime > 10)
-    r.fail("blurFadeTime must lie in 0..10 seconds");
+    r.fail("blurFadeTime: must lie in 0..10 seconds");
   r.field("completeFx", completeFx);
 }
 

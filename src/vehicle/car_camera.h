@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/helpers/multicast_event.h"
-#include "platform/anim/tween.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"

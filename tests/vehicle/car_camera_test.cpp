@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
 #include "profile/local_db.h"
+#include "support/temp_assets.h"
 #include "vehicle/car_camera.h"
 
 namespace vehicletest {
@@ -227,6 +228,31 @@ TEST(CarCamera, CrashShakeHonoursTheShakeSwitchAndSettlesBack) {
   rig.frames(1);
   EXPECT_NE(&rig.race().camera(), &link);
   EXPECT_EQ(XCarCamera::instance.get(), nullptr);
+}
+
+TEST(CarCamera, BadModeSetsAreRefusedInOneLineNamingTheField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"("cameraModeSet": [{"distance": -1}])", "distance"},
+      {R"("cameraModeSet": [{"height": "high"}])", "height"},
+      {R"("cameraModeSet": [{"minimumFOV": 60, "maximumFOV": 50}])", "maximumFOV"},
+      {R"("cameraModeSet": [{}, {}, {}, {}])", "cameraModeSet"},
+      {R"("blurMaxAmount": 3)", "blurMaxAmount"},
+  };
+  testutil::TempAssets assets;
+  sl::World world;
+  for (auto [field, name] : cases) {
+    assets.write("templates/Cam.json",
+                 std::string(R"({"name": "Cam", "components": [{"type": "XCarCamera", )") + field + "}]}");
+    try {
+      world.instantiate("Cam");
+      ADD_FAILURE() << field;
+    } catch (const sl::DataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(name), std::string::npos) << what;
+      EXPECT_NE(what.find("Cam.json"), std::string::npos) << what;
+      EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+  }
 }
 
 }  // namespace
