@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the race templates of the car catalogue (assets/templates/CarNN.json),
-the nitro pickup flashes (assets/templates/CarEffect.json) and the car effects
-the template registry (XGamePrefabs) names: the shadow projector, the
-collision sparks and the drift smoke (Projector, FxImpact, FxDriftSmoke).
+the traffic cars (assets/templates/TrafficNN.json), the nitro pickup flashes
+(assets/templates/CarEffect.json) and the car effects the template registry
+(XGamePrefabs) names: the shadow projector, the collision sparks and the drift
+smoke (Projector, FxImpact, FxDriftSmoke).
 
 Each car is its class's base shape with a few per-car changes; the tree, the
 controller's references and the designer curves are the same for every car.
@@ -60,6 +61,29 @@ CARS = [
     ("S", "#C9A227", dict(width=2.08, track=1.78, cabinOffset=0.12, spoilerHeight=0.42)),
     ("S", "#FFD23F", dict(length=4.8, bodyHeight=0.44, cabinHeight=0.38, noseLength=1.35, spoilerHeight=0.4,
                           rim=[0.15, 0.15, 0.16])),
+]
+
+# Traffic: ordinary road cars, slower than any racer. Per car: name, paint,
+# shape, top speed (km/h), peak acceleration (m/s²), steering lock (degrees).
+TRAFFIC = [
+    # A four-door saloon with a separate boot.
+    ("Saloon", "#8C9BAB", dict(length=4.7, width=1.8, bodyHeight=0.68, clearance=0.2, noseLength=1.0,
+                                noseHeight=0.66, tailLength=0.75, tailHeight=0.86, tumblehome=0.05,
+                                cabinLength=2.3, cabinHeight=0.56, cabinOffset=-0.05, windshield=0.7,
+                                rearWindow=0.6, cabinInset=0.1, wheelRadius=0.32, wheelWidth=0.21,
+                                wheelBase=2.8, comHeight=0.55), 110, 4.5, 30),
+    # A delivery van: a short nose and a tall box to the back.
+    ("Van", "#EDEDE6", dict(length=5.0, width=1.95, bodyHeight=1.0, clearance=0.22, noseLength=0.7,
+                             noseHeight=0.95, tailLength=0.02, tailHeight=1.9, tumblehome=0.02,
+                             cabinLength=4.1, cabinHeight=0.9, cabinOffset=-0.42, windshield=0.45,
+                             rearWindow=0.02, cabinInset=0.04, wheelRadius=0.34, wheelWidth=0.23,
+                             wheelBase=3.1, comHeight=0.75), 95, 3.5, 28),
+    # A pick-up: a cab forward and a low bed behind it.
+    ("Pickup", "#5B7F3A", dict(length=5.2, width=1.9, bodyHeight=0.86, clearance=0.3, noseLength=1.05,
+                                noseHeight=0.84, tailLength=2.0, tailHeight=0.9, tumblehome=0.03,
+                                cabinLength=1.7, cabinHeight=0.66, cabinOffset=0.2, windshield=0.62,
+                                rearWindow=0.1, cabinInset=0.08, wheelRadius=0.38, wheelWidth=0.25,
+                                wheelBase=3.2, comHeight=0.62), 100, 4.0, 28),
 ]
 
 # Designer curves: [time, value, inTangent, outTangent].
@@ -128,6 +152,25 @@ def car_template(index, klass, paint, changes):
         "fastSpeedFx": p + "FastSpeedFx",
     }
     controller.update({k: v for k, v in CURVES.items()})
+    return car_tree(name, shape, controller, wheels, ai_driver(p))
+
+
+def ai_driver(path, traffic=None):
+    """The AI driver every car carries: its steering and brake inputs live on
+    the child "AIInputs". A traffic car's driver also holds its own speed."""
+    driver = {"type": "XAICar", "steerInput": path + "AIInputs/Steer", "brakeInput": path + "AIInputs/Brake",
+              "nosInput": path + "AIInputs/Nitro"}
+    if traffic:
+        driver.update(obstacleAI=True, **traffic)
+    return driver
+
+
+def ai_inputs():
+    return {"name": "AIInputs", "children": [{"name": n, "components": [{"type": "XAICarInput"}]}
+                                             for n in ("Steer", "Brake", "Nitro")]}
+
+
+def car_tree(name, shape, controller, wheels, driver):
     return {
         "name": name,
         "layer": "Vehicle",
@@ -136,6 +179,7 @@ def car_template(index, klass, paint, changes):
             {"type": "RigidBody", "mass": 1000, "angularDrag": 0.5, "sleepingAllowed": False},
             {"type": "BoxCollider", "friction": 0.2},
             controller,
+            driver,
         ],
         "children": [
             {"name": "Meshes", "children": [
@@ -156,8 +200,28 @@ def car_template(index, klass, paint, changes):
                              "lifetime": [0.25, 0.4], "speed": [30, 40], "size": [0.05, 0.09], "coneAngle": 180,
                              "radius": 2.5, "sizeStart": 1, "sizeEnd": 1, "colorStart": [1, 1, 1, 0.5],
                              "colorEnd": [1, 1, 1, 0], "space": "Local", "blend": "Additive"}]},
+            ai_inputs(),
         ],
     }
+
+
+def traffic_template(index, kind, paint, shape, top_speed, acc, steer):
+    """A traffic car: the racers' tree and controller with its own slow
+    tuning; its driver re-applies the speed each time it is re-armed."""
+    name = "Traffic%02d" % index
+    shape = dict(shape)
+    shape["paint"] = hexcolor(paint)
+    shape["track"] = round(shape["width"] - shape["wheelWidth"] * 0.8, 3)
+    tree = car_template(0, "D", paint, {})
+    text = json.dumps(tree).replace('"Car00/', '"%s/' % name)
+    tree = json.loads(text)
+    tree["name"] = name
+    model, _, _, controller, _ = tree["components"]
+    model.clear()
+    model.update(dict(type="XCarModel", **shape))
+    controller.update(topSpeedKPH=top_speed, maxAcceleration=acc, maxSteerAngle=steer)
+    tree["components"][4] = ai_driver(name + "/", dict(topSpeedKPH=top_speed, maxAcc=acc, maxSteerAngle=steer))
+    return tree
 
 
 def car_effect():
@@ -206,6 +270,10 @@ def main():
     for i, (klass, paint, changes) in enumerate(CARS):
         with open(os.path.join(OUT, "Car%02d.json" % i), "w") as f:
             json.dump(car_template(i, klass, paint, changes), f, indent=1)
+            f.write("\n")
+    for i, (kind, paint, shape, top_speed, acc, steer) in enumerate(TRAFFIC):
+        with open(os.path.join(OUT, "Traffic%02d.json" % i), "w") as f:
+            json.dump(traffic_template(i, kind, paint, shape, top_speed, acc, steer), f, indent=1)
             f.write("\n")
     with open(os.path.join(OUT, "CarEffect.json"), "w") as f:
         json.dump(car_effect(), f, indent=1)

@@ -6,13 +6,16 @@
 #include <ctime>
 
 #include "app/game_services.h"
+#include "app/match_launch.h"
 #include "app/register_components.h"
 #include "platform/core/errors.h"
 #include "platform/core/log.h"
+#include "platform/core/output_file.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "profile/local_db.h"
+#include "race/director/race_options.h"
 #include "vehicle/car_telemetry.h"
 #include "vehicle/race_context.h"
 #include "vehicle/sandbox.h"
@@ -41,6 +44,26 @@ void installStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
 }
+
+void sayError(const std::string& line) { std::fprintf(stderr, "streetline: %s\n", line.c_str()); }
+
+// The options that name data or files, checked before a long run starts:
+// exit 2 for a value the data does not have, 1 for a file that cannot be written.
+int checkOptionsAgainstData(const Options& o) {
+  if (auto bad = checkCarOption(o)) {
+    std::fprintf(stderr, "%s\n", bad->c_str());
+    return 2;
+  }
+  if (!o.screenshot.empty() && !o.headless) {
+    std::string problem = sl::outputPathProblem(o.screenshot);
+    if (!problem.empty()) {
+      sayError("screenshot: " + problem);
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int App::run() {
@@ -49,12 +72,13 @@ int App::run() {
   uint64_t seed = options_.seedSet ? options_.seed : static_cast<uint64_t>(std::time(nullptr));
   sl::Random::global().setSeed(seed);
   installStopSignals();
-  GameServices services(options_);
-  if (!services.refusal().empty()) {
-    std::fprintf(stderr, "streetline: %s\n", services.refusal().c_str());
-    return 1;
-  }
   try {
+    if (int code = checkOptionsAgainstData(options_)) return code;
+    GameServices services(options_);
+    if (!services.refusal().empty()) {
+      sayError(services.refusal());
+      return 1;
+    }
     ProfileSound sound;  // outlives the world that uses it
     sl::World world;
     installSystems(world, options_);
@@ -62,14 +86,36 @@ int App::run() {
     RaceContext& race = RaceContext::of(world);
     race.setOptions({options_.car, options_.overview});
     race.setAudio(&sound);
-    if (!options_.telemetry.empty() && !installCarTelemetry(world, options_.telemetry)) return 1;
+    CarTelemetry* telemetry = nullptr;
+    if (!options_.telemetry.empty()) {
+      std::string error;
+      telemetry = installCarTelemetry(world, options_.telemetry, error);
+      if (!telemetry) {
+        sayError(error);
+        return 1;
+      }
+    }
+    RaceRunOptions::autoplay = options_.autoplay;
+    RaceRunOptions::reportFile = options_.report;
+    RaceRunOptions::seed = seed;
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
+    if (options_.hasMatch())
+      if (auto error = launchMatch(world, options_)) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 2;
+      }
     if (options_.freeDrive) startFreeDrive(world);
     services.attach(world);  // last: its end of frame commits what every other part wrote
-    return loop(world);
+    int code = loop(world);
+    // The telemetry is only written once it is flushed and closed.
+    if (telemetry && !telemetry->close()) {
+      sayError("telemetry: " + telemetry->error());
+      return 1;
+    }
+    return code;
   } catch (const sl::DataError& e) {
-    std::fprintf(stderr, "streetline: %s\n", e.what());
+    sayError(e.what());
     return 1;
   }
 }

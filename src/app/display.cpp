@@ -1,5 +1,6 @@
 #include "app/display.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/core/errors.h"
@@ -38,7 +39,8 @@ class DisplaySystem : public sl::WorldSystem {
       sl::log::info("saved {}", screenshot_);
       return;
     }
-    sl::log::error("could not write the screenshot {}", screenshot_);
+    // The run's one line on the failure; exit status 1.
+    std::fprintf(stderr, "streetline: screenshot: cannot write '%s'\n", screenshot_.c_str());
     world_.requestQuit(1);
   }
 
@@ -75,7 +77,7 @@ void installDisplay(sl::World& world, const Options& o) {
   std::string error;
   auto window = sl::Window::create(wo, error);
   if (!window) throw sl::DataError(error + " (run with --headless, or under xvfb-run)");
-  sl::log::info("{}", window->contextDescription());
+  sl::log::debug("{}", window->contextDescription());
   auto renderer = sl::RenderSystem::createGL(world, std::move(window));
   if (!renderer) throw sl::DataError("the renderer could not start (see above)");
   if (auto* in = world.system<sl::Input>()) {

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/game_configs.h"
+#include "platform/core/assets.h"
+#include "platform/core/errors.h"
+
 namespace {
 
 struct OptionSpec {
@@ -26,6 +30,18 @@ bool parseSize(Options& o, std::string_view v) {
   if (x == std::string_view::npos) return false;
   return toNumber(v.substr(0, x), o.width) && toNumber(v.substr(x + 1), o.height) && o.width > 0 &&
          o.height > 0 && o.width <= 16384 && o.height <= 16384;
+}
+
+// "L:M" (both from 1) or "tutorial".
+bool parseMatch(Options& o, std::string_view v) {
+  if (v == "tutorial") {
+    o.matchTutorial = true;
+    return true;
+  }
+  auto colon = v.find(':');
+  if (colon == std::string_view::npos) return false;
+  return toNumber(v.substr(0, colon), o.matchLevel) && toNumber(v.substr(colon + 1), o.matchIndex) &&
+         o.matchLevel >= 1 && o.matchIndex >= 1;
 }
 
 const std::vector<OptionSpec>& specs() {
@@ -76,6 +92,15 @@ const std::vector<OptionSpec>& specs() {
        [](Options& o, std::string_view v) { return toNumber(v, o.car) && o.car >= 0; }},
       {"--free-drive", nullptr, "drive the current car in the loaded scene, without a race",
        [](Options& o, std::string_view) { return o.freeDrive = true; }},
+      // Races without the garage.
+      {"--match", "L:M", "race match M of map level L (from 1), or 'tutorial'", parseMatch},
+      {"--autoplay", nullptr, "the player's car drives itself and every tap happens by itself",
+       [](Options& o, std::string_view) { return o.autoplay = true; }},
+      {"--report", "FILE", "append one JSON line per race to FILE at game over",
+       [](Options& o, std::string_view v) {
+         o.report = v;
+         return !v.empty();
+       }},
       {"--overview", nullptr, "the driving camera starts above the whole track (C swaps views)",
        [](Options& o, std::string_view) { return o.overview = true; }},
   };
@@ -121,4 +146,17 @@ const char* usageText() {
     }
   }
   return text.c_str();
+}
+
+std::optional<std::string> checkCarOption(const Options& o) {
+  if (o.car < 0) return std::nullopt;
+  const char* file = XGameConfigs::kDefaultFile;
+  sl::Json cfg = sl::Assets::loadJson(file);
+  auto cars = cfg.is_object() ? cfg.find("cars") : cfg.end();
+  if (!cfg.is_object() || cars == cfg.end() || !cars->is_array())
+    throw sl::DataError::at(file, "", "cars", "expected an array of cars");
+  const int n = static_cast<int>(cars->size());
+  if (o.car < n) return std::nullopt;
+  return "streetline: bad value '" + std::to_string(o.car) + "' for --car: the catalogue has cars 0.." +
+         std::to_string(n - 1);
 }

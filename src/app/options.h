@@ -26,9 +26,19 @@ struct Options {
   int car = -1;            // catalogue index of the car to drive (-1: the profile's)
   bool freeDrive = false;  // drive the current car in the loaded scene
   bool overview = false;   // the driving camera starts above the track
+  // Races without the garage (app/match_launch.h).
+  int matchLevel = 0, matchIndex = 0;  // --match L:M, from 1 (0: none)
+  bool matchTutorial = false;          // --match tutorial
+  bool autoplay = false;
+  std::string report;  // JSON Lines, one per race
+  bool hasMatch() const { return matchTutorial || matchLevel > 0; }
 };
 
 // Parses argv. On a bad option or value returns the one-line message to print
 // (the program then exits with status 2).
 std::optional<std::string> parseOptions(int argc, char** argv, Options& out);
 const char* usageText();
+// Checks --car against the catalogue (assets/config/game.json); the one-line
+// message (exit status 2) when it names no car. Throws sl::DataError when the
+// catalogue itself cannot be read.
+std::optional<std::string> checkCarOption(const Options& o);

@@ -3,6 +3,7 @@
 #include "app/profile_ticker.h"
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
+#include "garage/ui/ui_components.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
@@ -11,6 +12,8 @@
 #include "platform/sdk/sdk_card_preview.h"
 #include "platform/ui/ui_system.h"
 #include "presentation/presentation_components.h"
+#include "race/director/race_scene.h"
+#include "race/items/item.h"
 #include "race/track/track_builder.h"
 #include "vehicle/car_controller.h"
 
@@ -28,5 +31,8 @@ void registerAllComponents() {
   sl::registerSdkComponents();
   registerVehicleComponents();
   registerPresentationComponents();
+  registerUIPanelComponents();
   registerAppComponents();
+  registerRaceComponents();
+  registerItemComponents();
 }

@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 #include "race/road/road_system.h"
+#include "vehicle/car_figures_check.h"
 #include "vehicle/car_input.h"
 #include "vehicle/wheel_suspension.h"
 
@@ -34,6 +35,7 @@ XCarController::XCarController() = default;
 XCarController::~XCarController() = default;
 
 void XCarController::readFields(sl::FieldReader& r) {
+  checkCarControllerFigures(r);
   r.field("bodyRenderer", bodyRenderer);
   r.field("glassRenderer", glassRenderer);
   r.field("frontRotateCenter", frontRotateCenter);
@@ -116,6 +118,7 @@ void XCarController::awake() {
     if (sl::SceneObject* y = effect->find("NitroYellow")) fx.yellowNitroEf = y->ref();
     for (sl::Transform* c : effect->transform().children()) c->object().setActive(false);
   } catch (const sl::DataError& e) {
+    if (sl::Assets::exists("templates/CarEffect.json")) throw;  // there but broken: bad data like any other
     sl::log::warn("car '{}' has no nitro flashes: {}", object().name(), e.what());
   }
 }

@@ -229,6 +229,9 @@ class XCarController : public sl::Component {
     int carIdx = 0;
     CarRange carRange = CarRange::A;
     std::string playerName = "You";
+    bool finished = false;     // completed the match's laps (or survived an elimination)
+    float finishTime = -1;     // race clock when it finished, seconds; -1 while racing
+    int eliminatedOrder = -1;  // 0 for the first car knocked out; -1 while in the race
   } race;
 
   XCarController();

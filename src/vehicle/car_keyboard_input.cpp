@@ -1,6 +1,9 @@
 #include "vehicle/car_keyboard_input.h"
 
 #include "platform/core/fields.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/world.h"
+#include "vehicle/car_controller.h"
 #include "vehicle/device_input.h"
 
 namespace {
@@ -34,4 +37,29 @@ void XCarKeyboardInput::poll() {
   pollBinding(steerRight);
   pollBinding(brake);
   pollBinding(nitro);
+}
+
+namespace {
+XCarButtonInput* makeButton(sl::SceneObject& parent, const char* name) {
+  return parent.world().createObject(name, &parent.transform())->addComponent<XCarButtonInput>();
+}
+}  // namespace
+
+XCarKeyboardInput* bindDesktopControls(XCarController& car, sl::SceneObject& controls) {
+  XCarButtonInput* left = makeButton(controls, "BtnL");
+  XCarButtonInput* right = makeButton(controls, "BtnR");
+  XCarButtonInput* brake = makeButton(controls, "BtnBrake");
+  brake->simulate = false;  // the brake is on or off
+  XCarButtonInput* nitro = makeButton(controls, "BtnNitro");
+  car.inputSteerL = left->ref<XCarInput>();
+  car.inputSteerR = right->ref<XCarInput>();
+  car.inputBrake = brake->ref<XCarInput>();
+  car.inputNitro = nitro->ref<XCarInput>();
+  car.resetInputNitro();
+  auto* keys = controls.addComponent<XCarKeyboardInput>();
+  keys->steerLeft.button = left->ref<XCarButtonInput>();
+  keys->steerRight.button = right->ref<XCarButtonInput>();
+  keys->brake.button = brake->ref<XCarButtonInput>();
+  keys->nitro.button = nitro->ref<XCarButtonInput>();
+  return keys;
 }

@@ -11,6 +11,8 @@
 #include "platform/core/ref.h"
 #include "vehicle/car_input.h"
 
+class XCarController;
+
 class XCarKeyboardInput : public sl::Component {
  public:
   struct Binding {
@@ -30,3 +32,7 @@ class XCarKeyboardInput : public sl::Component {
  protected:
   void update() override { poll(); }
 };
+
+// Gives `car` four on-screen buttons under `controls` (BtnL, BtnR, BtnBrake,
+// BtnNitro) bound to its inputs, and the desktop keys on them.
+XCarKeyboardInput* bindDesktopControls(XCarController& car, sl::SceneObject& controls);

@@ -10,6 +10,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/primitives.h"
+#include "vehicle/car_figures_check.h"
 #include "vehicle/wheel_suspension.h"
 
 using sl::Color;
@@ -127,6 +128,7 @@ void buildFlame(sl::SceneObject& root, const char* path, float length, float rad
 }  // namespace
 
 void XCarModel::readFields(sl::FieldReader& r) {
+  checkCarModelFigures(r);
   CarShape& s = shape;
   r.field("length", s.length);
   r.field("width", s.width);

@@ -1,17 +1,18 @@
-// The car's lap and rank bookkeeping and its release at the start.
-//
-// The release (readyGo) and the node lists are complete; lap validation,
-// ranking and elimination hold only what a car alone can do until the race
-// director's progress work lands.
+// The car's lap and rank bookkeeping and its release at the start. What the
+// race makes of a lap, a rank or a knock-out goes to the race's progress.
 #include <algorithm>
 
+#include "platform/anim/tween.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "race/road/road_system.h"
 #include "vehicle/car_controller.h"
 
 namespace {
 constexpr float kStartSmokeTime = 2;                  // s of smoke at the start
 constexpr float kAINitroMin = 0.5f, kAINitroMax = 3;  // s after the start
+constexpr float kLapDebounce = 0.1f;                  // s: crossings closer than this count once
+constexpr float kRankShowEpsilon = 0.05f;             // s left of showRankDelay that still hides ranks
 }  // namespace
 
 void XCarController::readyGo() {
@@ -54,18 +55,36 @@ void XCarController::removeDetectedPoint(int idx) {
 }
 
 void XCarController::updateLap(int addLap) {
+  if (race.lapUpdating) return;
+  race.lapUpdating = true;
+  sl::Ref<XCarController> self = ref<XCarController>();
+  sl::tween::delay(*this, kLapDebounce).onComplete([self] {
+    if (XCarController* car = self.get()) car->race.lapUpdating = false;
+  });
+  // A lap counts only with every node but one collected: a car that skipped
+  // part of the track, or is crossing the line at the start, gains nothing.
+  const XRoadSystem* road = roadSystem ? roadSystem.get() : context().road();
+  const int nodes = road ? road->nodeCount() : 0;
+  if (static_cast<int>(race.curLapDetectList.size()) < nodes - 1) return;
   race.curLap = std::max(0, race.curLap + addLap);
   race.curLapDetectList.clear();
+  context().progress().lapCompleted(*this);
 }
 
 void XCarController::updateRankIdx(int idx) {
-  if (race.eliminated || isAI || race.showRankDelay >= 0.05f || idx == race.rankIdx) return;
+  if (race.eliminated || isAI || race.showRankDelay >= kRankShowEpsilon || idx == race.rankIdx) return;
+  context().progress().rankShown(*this, idx);
+  if (idx < race.rankIdx) {
+    const int r = world().random().range(0, 100);
+    context().audio().playSound(r <= 24 ? "voice_fly" : r <= 49 ? "voice_good_1" : "voice_unbelievebal");
+  }
   race.rankIdx = idx;
 }
 
 void XCarController::elimination() {
   race.eliminated = true;
   if (isAI) object().setActive(false);
+  context().progress().carEliminated(*this);
 }
 
 void XCarController::goDie() {

@@ -37,6 +37,12 @@ class CarProgressLink {
   virtual ~CarProgressLink() = default;
   // Whether the car's race clock still runs (without a race: until it is eliminated).
   virtual bool raceClockRunning(const XCarController& car) const;
+  // A validated finish-line crossing has just been counted for the car.
+  virtual void lapCompleted(XCarController& /*car*/) {}
+  // The player's rank changed while rank changes are shown.
+  virtual void rankShown(XCarController& /*car*/, int /*rank*/) {}
+  // A car was knocked out; for the player's car the race is over.
+  virtual void carEliminated(XCarController& /*car*/) {}
 };
 
 // The chase camera.
@@ -108,11 +114,13 @@ class RaceContext : public sl::WorldSystem {
   // The track's road network; null without one.
   XRoadSystem* road();
 
+  bool hasHud() const { return hud_ != nullptr; }
   void setHud(CarHudLink* hud) { hud_ = hud; }
   void setAiDriver(CarAiLink* ai) { ai_ = ai; }
   void setProgress(CarProgressLink* progress) { progress_ = progress; }
   void setCamera(CarCameraLink* camera) { camera_ = camera; }
   void setAudio(CarAudioLink* audio) { audio_ = audio; }
+  bool hasGuide() const { return guide_ != nullptr; }
   void setGuide(CarGuideLink* guide) { guide_ = guide; }
   void setRoad(XRoadSystem* road);
   // The command line's driving choices, set once by the app.

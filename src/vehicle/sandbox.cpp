@@ -64,20 +64,14 @@ XCarController* XSandboxDriver::spawnCar() {
   const int option = RaceContext::of(world()).options().carIndex;
   int index = carIndex >= 0 ? carIndex : option >= 0 ? option : LocalDB::curCarIdx;
   const CarSetup setup = carSetupFor(index);
-  sl::SceneObject* carObject = nullptr;
-  try {
-    carObject = world().instantiate(setup.templateName);
-  } catch (const sl::DataError& e) {
-    sl::log::error("sandbox: {}", e.what());
-    return nullptr;
-  }
+  // A broken template stops the run like any bad data: a sandbox without its car is no test.
+  sl::SceneObject* carObject = world().instantiate(setup.templateName);
   const sl::Transform& at = spawn ? spawn->transform() : transform();
   carObject->transform().setPositionAndRotation(at.position(), at.rotation());
   auto* c = carObject->getComponent<XCarController>();
-  if (!c) {
-    sl::log::error("sandbox: template '{}' has no XCarController", setup.templateName);
-    return nullptr;
-  }
+  if (!c)
+    throw sl::DataError::at("templates/" + setup.templateName + ".json", carObject->path(), "components",
+                            "a car template needs an XCarController");
   car = c->ref<XCarController>();
   // As a race builds the player's car: the engine waits for the release.
   c->setEnabled(true);
@@ -85,22 +79,7 @@ XCarController* XSandboxDriver::spawnCar() {
   c->isAI = false;
   assignCarArguments(*c, setup);
 
-  sl::SceneObject* controls = world().createObject("Controls", &transform());
-  XCarButtonInput* left = makeButton(*controls, "BtnL");
-  XCarButtonInput* right = makeButton(*controls, "BtnR");
-  XCarButtonInput* brake = makeButton(*controls, "BtnBrake");
-  brake->simulate = false;  // the brake is on or off
-  XCarButtonInput* nitro = makeButton(*controls, "BtnNitro");
-  c->inputSteerL = left->ref<XCarInput>();
-  c->inputSteerR = right->ref<XCarInput>();
-  c->inputBrake = brake->ref<XCarInput>();
-  c->inputNitro = nitro->ref<XCarInput>();
-  c->resetInputNitro();
-  auto* keys = controls->addComponent<XCarKeyboardInput>();
-  keys->steerLeft.button = left->ref<XCarButtonInput>();
-  keys->steerRight.button = right->ref<XCarButtonInput>();
-  keys->brake.button = brake->ref<XCarButtonInput>();
-  keys->nitro.button = nitro->ref<XCarButtonInput>();
+  bindDesktopControls(*c, *world().createObject("Controls", &transform()));
 
   hud_.raceSwitches = RaceSwitches{};
   if (XCarCamera* cam = XCarCamera::instance.get()) {
@@ -108,11 +87,6 @@ XCarController* XSandboxDriver::spawnCar() {
     cam->snap();
   }
   return c;
-}
-
-XCarButtonInput* XSandboxDriver::makeButton(sl::SceneObject& parent, const char* name) {
-  sl::SceneObject* o = world().createObject(name, &parent.transform());
-  return o->addComponent<XCarButtonInput>();
 }
 
 void XSandboxDriver::update() {

@@ -14,7 +14,6 @@
 #include "vehicle/race_link.h"
 
 class XCarController;
-class XCarButtonInput;
 namespace sl {
 class Camera;
 class World;
@@ -39,7 +38,6 @@ class XSandboxDriver : public sl::Component {
   void onDestroy() override;
 
  private:
-  XCarButtonInput* makeButton(sl::SceneObject& parent, const char* name);
   void joinRace();
   sl::Ref<sl::Component> readout_;
   ManualHud hud_;  // the race switches: live once the car is released

@@ -97,6 +97,12 @@ TEST(GameConfigsValidation, EachFaultIsOneLineNamingTheField) {
        [](Json& d) { d["achievements"][1]["reward"]["priceType"] = "Other"; }},
       {"cars[1].name", [](Json& d) { d["cars"][1]["name"] = "Starter"; }},
       {"cars[0].acc", [](Json& d) { d["cars"][0]["acc"] = 0; }},
+      // Figures that pass a type check but turn the drive model to NaN.
+      {"cars[1].acc", [](Json& d) { d["cars"][1]["acc"] = 1e-30; }},
+      {"cars[1].topSpeed", [](Json& d) { d["cars"][1]["topSpeed"] = 1e30; }},
+      {"cars[1].nosSpeed", [](Json& d) { d["cars"][1]["nosSpeed"] = 1e39; }},
+      {"maxTopSpeed", [](Json& d) { d["maxTopSpeed"] = 1e30; }},
+      {"matchLevels[0].matches[0].lap", [](Json& d) { match0(d)["lap"] = 4294967297LL; }},
       {"cars[0].carRangeId", [](Json& d) { d["cars"][0]["carRangeId"] = "None"; }},
       {"cars[0].topSped", [](Json& d) { d["cars"][0]["topSped"] = 1; }},
       {"matchLevels[0].matches[0].lap", [](Json& d) { match0(d)["lap"] = "two"; }},

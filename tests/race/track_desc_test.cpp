@@ -35,6 +35,19 @@ TEST(TrackDesc, BadDataNamesTheFileAndField) {
       {R"({"environment": {"fogStart": 500, "fogEnd": 100}})", "environment.fogEnd"},
       {R"({"scenery": {"palette": ["#12345"]}})", "scenery.palette[0]"},
       {R"({"jumps": [{"at": 0.5, "height": 50}]})", "jumps[0].height"},
+      // Coordinates: beyond the few kilometres a track spans, beyond a float,
+      // beyond an int; a loop that closes on its own first point or runs too far.
+      {R"({"centerLine": [[0,0,0],[100,0,0],[100,1300000,100],[0,0,100]]})", "centerLine[2][1]"},
+      {R"({"centerLine": [[0,0,0],[4294967296,0,0],[100,0,100],[0,0,100]]})", "centerLine[1][0]"},
+      {R"({"centerLine": [[0,0,0],[100,0,0],[100,0,1e39],[0,0,100]]})", "centerLine[2][2]"},
+      {R"({"centerLine": [[0,0,0],[100,0,0],[100,0,100],[0,0,0.5]]})", "centerLine[3]"},
+      {R"({"centerLine": [[0,0,0],[10,900,0],[10,900,10],[0,0,10]]})", "centerLine[1]"},
+      {R"({"centerLine": [[-4900,0,-4900],[4900,0,-4900],[4900,0,4900],[-4900,0,4900]]})", "centerLine"},
+      {R"({"startCameras": [{"points": [[-1e39,0,0],[1,1,1]]}, {}, {}]})", "startCameras[0].points[0][0]"},
+      {R"({"grid": {"slots": 4294967302}})", "grid.slots"},
+      {R"({"scenery": {"seed": -1}})", "scenery.seed"},
+      {R"({"environment": {"skyTop": "#zzzzzz"}})", "environment.skyTop"},
+      {R"({"environment": {"sunDirection": [0, 1e39, 0]}})", "environment.sunDirection[1]"},
   };
   for (const Case& c : cases) {
     sl::Json j = minimal();

@@ -4,6 +4,7 @@
 
 #include "core/config/game_configs.h"
 #include "platform/core/errors.h"
+#include "platform/core/json_checks.h"
 
 namespace config {
 namespace {
@@ -36,13 +37,12 @@ class In {
     throw sl::DataError::at(file_, "", field, what);
   }
 
-  void read(const Json& j, const std::string& p, float& v) const {
-    if (!j.is_number()) fail(p, "expected a number");
-    v = j.get<float>();
-  }
-  void read(const Json& j, const std::string& p, int& v) const {
-    if (!j.is_number_integer()) fail(p, "expected a whole number");
-    v = j.get<int>();
+  void read(const Json& j, const std::string& p, float& v) const { number(j, p, v); }
+  void read(const Json& j, const std::string& p, int& v) const { number(j, p, v); }
+  template <class T>
+  void number(const Json& j, const std::string& p, T& v) const {
+    std::string problem = sl::readNumber(j, v);
+    if (!problem.empty()) fail(p, problem);
   }
   void read(const Json& j, const std::string& p, bool& v) const {
     if (!j.is_boolean()) fail(p, "expected true or false");
@@ -56,7 +56,9 @@ class In {
   template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
   void read(const Json& j, const std::string& p, E& v) const {
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
+      int i = 0;
+      number(j, p, i);
+      v = static_cast<E>(i);
     } else if (j.is_string()) {
       auto e = parseEnum(j.get<std::string>(), static_cast<E*>(nullptr));
       if (!e) fail(p, "\"" + j.get<std::string>() + "\" is not a known name");

@@ -2,12 +2,14 @@
 // palette entries and missions without checking, so the data is checked here
 // once, at load.
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "core/config/config_loader.h"
 #include "core/config/game_configs.h"
 #include "core/config/read_only.h"
 #include "platform/core/errors.h"
+#include "platform/core/json_checks.h"
 
 namespace config {
 namespace {
@@ -15,16 +17,22 @@ namespace {
 constexpr int kMapLevelCount = 3;     // the match list cycles through exactly three levels
 constexpr int kMaxRacers = 5;         // six starting points: the player and five racers
 constexpr float kColorMatch = 0.02f;  // per channel, as the showroom's palette lookup
+// A car's figures, as the drive model takes them: beyond these the model's
+// accelerations and speeds leave what its physics step can integrate.
+constexpr sl::Range kTopSpeed{10, 1000};   // km/h
+constexpr sl::Range kAccSeconds{0.5, 60};  // seconds from 0 to 100 km/h; the drive model divides by it
+constexpr sl::Range kNosSpeed{0, 200};     // km/h the nitro adds
+constexpr sl::Range kHandle{1, 80};        // degrees of steering
 
 class Check {
  public:
   Check(const XGameConfigs& cfg, const std::string& file) : cfg_(cfg), file_(file) {}
 
   void all() {
-    positive("maxTopSpeed", cfg_.maxTopSpeed);
-    positive("maxAcc", cfg_.maxAcc);
-    positive("maxNosSpeed", cfg_.maxNosSpeed);
-    positive("maxHandle", cfg_.maxHandle);
+    within("maxTopSpeed", cfg_.maxTopSpeed, kTopSpeed);
+    within("maxAcc", cfg_.maxAcc, kAccSeconds);
+    within("maxNosSpeed", cfg_.maxNosSpeed, kNosSpeed);
+    within("maxHandle", cfg_.maxHandle, kHandle);
     cars();
     levels();
     missions("dailyTasks", cfg_.dailyTasks, true);
@@ -39,7 +47,14 @@ class Check {
   void require(bool ok, const std::string& field, const std::string& what) const {
     if (!ok) fail(field, what);
   }
-  void positive(const std::string& f, float v) const { require(v > 0, f, "must be above 0"); }
+  void within(const std::string& f, float v, sl::Range r) const {
+    require(v >= r.lo && v <= r.hi, f, "must lie within " + range(r));
+  }
+  static std::string range(sl::Range r) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g..%g", r.lo, r.hi);
+    return buf;
+  }
   static std::string idx(const std::string& base, size_t i) { return base + "[" + std::to_string(i) + "]"; }
 
   void carIndex(const std::string& f, int i, bool allowNone) const {
@@ -66,10 +81,10 @@ class Check {
       std::string f = idx("cars", i);
       require(!c.name.empty(), f + ".name", "is empty");
       require(names.insert(c.name).second, f + ".name", "\"" + c.name + "\" names another car too");
-      positive(f + ".topSpeed", c.topSpeed);
-      positive(f + ".acc", c.acc);
-      require(c.nosSpeed >= 0, f + ".nosSpeed", "must not be negative");
-      positive(f + ".handle", c.handle);
+      within(f + ".topSpeed", c.topSpeed, kTopSpeed);
+      within(f + ".acc", c.acc, kAccSeconds);
+      within(f + ".nosSpeed", c.nosSpeed, kNosSpeed);
+      within(f + ".handle", c.handle, kHandle);
       int range = static_cast<int>(c.carRangeId);
       require(range >= 0 && range < kCarRangeCount, f + ".carRangeId", "must be a class D, C, B, A or S");
       carPrice(f + ".unlockPrice", c.unlockPrice);

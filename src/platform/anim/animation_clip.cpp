@@ -6,6 +6,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/errors.h"
+#include "platform/core/json_checks.h"
 
 namespace sl {
 namespace {
@@ -17,11 +18,22 @@ struct Ctx {
   [[noreturn]] void fail(const std::string& what) const { throw DataError::at(file, "", where, what); }
 };
 
-float number(const Json& j, const char* key, float def, const Ctx& c) {
+constexpr Range kClipSeconds{0, 3600};  // times and lengths in a clip
+
+float number(const Json& j, const char* key, float def, const Ctx& c, Range range = kAnyFloat) {
   auto it = j.find(key);
   if (it == j.end()) return def;
-  if (!it->is_number()) c.fail(std::string("\"") + key + "\" must be a number");
-  return it->get<float>();
+  float v = def;
+  std::string problem = readNumber(*it, v, range);
+  if (!problem.empty()) c.fail(std::string("\"") + key + "\": " + problem);
+  return v;
+}
+
+bool flag(const Json& j, const char* key, bool def, const Ctx& c) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  if (!it->is_boolean()) c.fail(std::string("\"") + key + "\" must be true or false");
+  return it->get<bool>();
 }
 
 std::string text(const Json& j, const char* key, const Ctx& c, bool required = false) {
@@ -87,11 +99,14 @@ void parseTrack(AnimationClip& clip, const Json& t, const Ctx& c) {
 AnimEvent parseEvent(const Json& e, const Ctx& c) {
   if (!e.is_object()) c.fail("an event is an object");
   AnimEvent ev;
-  ev.time = number(e, "time", 0, c);
+  ev.time = number(e, "time", 0, c, kClipSeconds);
   ev.name = text(e, "name", c, true);
   ev.stringParameter = text(e, "string", c);
   ev.floatParameter = number(e, "float", 0, c);
-  ev.intParameter = static_cast<int>(number(e, "int", 0, c));
+  if (auto it = e.find("int"); it != e.end()) {
+    std::string problem = readNumber(*it, ev.intParameter);
+    if (!problem.empty()) c.fail("\"int\": " + problem);
+  }
   return ev;
 }
 
@@ -120,8 +135,8 @@ AnimCondition parseCondition(const AnimatorController& ac, const Json& j, const 
     param = j[0].get<std::string>();
     op = j[1].get<std::string>();
     if (j.size() > 2) {
-      if (!j[2].is_number()) c.fail("a condition's value is a number");
-      value = j[2].get<float>();
+      std::string problem = readNumber(j[2], value);
+      if (!problem.empty()) c.fail("a condition's value: " + problem);
     }
   } else if (j.is_object()) {
     param = text(j, "param", c, true);
@@ -183,7 +198,7 @@ void parseStates(AnimatorController& ac, const Json& j, const std::string& file,
       if (it == clipIndex.end()) c.fail("unknown clip '" + clip + "'");
       st.clip = it->second;
     }
-    st.speed = number(s, "speed", 1, c);
+    st.speed = number(s, "speed", 1, c, {-100, 100});
     ac.states.push_back(std::move(st));
   }
 }
@@ -200,7 +215,7 @@ void parseTransitions(AnimatorController& ac, const Json& j, const std::string& 
     tr.to = stateOrFail(ac, text(t, "to", c, true), c);
     if (t.contains("exitTime")) {
       tr.hasExitTime = true;
-      tr.exitTime = number(t, "exitTime", 1, c);
+      tr.exitTime = number(t, "exitTime", 1, c, {0, 1000});
     }
     if (t.contains("conditions")) {
       if (!t["conditions"].is_array()) c.fail("\"conditions\" is an array");
@@ -219,7 +234,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::parse(const Json& j, const s
   if (!j.is_object()) c.fail("a clip is an object");
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;
-  clip->loop = j.value("loop", false);
+  clip->loop = flag(j, "loop", false, c);
   if (j.contains("tracks")) {
     if (!j["tracks"].is_array()) c.fail("\"tracks\" is an array");
     for (const Json& t : j["tracks"]) parseTrack(*clip, t, c);
@@ -230,7 +245,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::parse(const Json& j, const s
     std::stable_sort(clip->events.begin(), clip->events.end(),
                      [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
   }
-  clip->length = number(j, "length", naturalLength(*clip), c);
+  clip->length = number(j, "length", naturalLength(*clip), c, kClipSeconds);
   return clip;
 }
 

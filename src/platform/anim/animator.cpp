@@ -14,17 +14,14 @@ namespace sl {
 // ---- set-up -------------------------------------------------------------------
 
 void Animator::readFields(FieldReader& r) {
+  // A controller's own errors name the file it is written in.
   if (const Json* c = r.raw("controller")) {
-    try {
-      if (c->is_string())
-        setController(AnimatorController::load(c->get<std::string>()));
-      else if (c->is_object())
-        setController(AnimatorController::parse(*c, r.file()));
-      else
-        r.fail("expected a controller path or an inline controller");
-    } catch (const DataError& e) {
-      r.fail(std::string("controller: ") + e.what());
-    }
+    if (c->is_string())
+      setController(AnimatorController::load(c->get<std::string>()));
+    else if (c->is_object())
+      setController(AnimatorController::parse(*c, r.file()));
+    else
+      r.fail("expected a controller path or an inline controller");
   }
   r.field("unscaledTime", unscaledTime);
   r.field("speed", speed);

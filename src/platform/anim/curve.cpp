@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/core/json_checks.h"
+
 namespace sl {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
@@ -52,40 +54,57 @@ float AnimationCurve::evaluate(float t) const {
 
 [[noreturn]] static void bad(const char* what) { throw std::invalid_argument(what); }
 
-static float keyNumber(const Json& j) {
-  if (j.is_number()) return j.get<float>();
+constexpr size_t kMaxKeys = 4096;
+constexpr Range kKeyTime{-1e5, 1e5};  // seconds, or the curve's input (speed, angle)
+
+// A key's time and value are finite numbers; a tangent may also be a step.
+static float keyNumber(const Json& j, bool tangent = false) {
+  float v = 0;
+  if (readNumber(j, v).empty()) return v;
+  if (j.is_number()) bad("a curve key's number is beyond the range a curve holds");
   // Stepped keys are written as "inf" / "-inf" (JSON has no infinity).
-  if (j.is_string() && (j == "inf" || j == "Infinity")) return INFINITY;
-  if (j.is_string() && (j == "-inf" || j == "-Infinity")) return -INFINITY;
-  bad("a curve key holds numbers (or \"inf\" for a stepped tangent)");
+  if (tangent && j.is_string() && (j == "inf" || j == "Infinity")) return INFINITY;
+  if (tangent && j.is_string() && (j == "-inf" || j == "-Infinity")) return -INFINITY;
+  bad("a curve key holds numbers (and \"inf\" only for a stepped tangent)");
+}
+
+static float keyTime(const Json& j) {
+  float t = 0;
+  if (!readNumber(j, t, kKeyTime).empty()) bad("a curve key's time is a number within -1e5..1e5");
+  return t;
 }
 
 static Keyframe readKey(const Json& k) {
   Keyframe out;
   if (k.is_array()) {
     if (k.size() != 2 && k.size() != 4) bad("a curve key is [time, value] or [time, value, in, out]");
-    out.time = keyNumber(k[0]);
+    out.time = keyTime(k[0]);
     out.value = keyNumber(k[1]);
     if (k.size() == 4) {
-      out.inTangent = keyNumber(k[2]);
-      out.outTangent = keyNumber(k[3]);
+      out.inTangent = keyNumber(k[2], true);
+      out.outTangent = keyNumber(k[3], true);
     }
     return out;
   }
   if (!k.is_object() || !k.contains("t") || !k.contains("v")) bad("a curve key needs \"t\" and \"v\"");
-  out.time = keyNumber(k["t"]);
+  out.time = keyTime(k["t"]);
   out.value = keyNumber(k["v"]);
-  if (k.contains("in")) out.inTangent = keyNumber(k["in"]);
-  if (k.contains("out")) out.outTangent = keyNumber(k["out"]);
+  if (k.contains("in")) out.inTangent = keyNumber(k["in"], true);
+  if (k.contains("out")) out.outTangent = keyNumber(k["out"], true);
   return out;
 }
 
 AnimationCurve AnimationCurve::fromJson(const Json& j) {
   const Json& keys = j.is_object() && j.contains("keys") ? j["keys"] : j;
   if (!keys.is_array()) bad("expected a curve: an array of keys");
+  if (keys.size() > kMaxKeys) bad("a curve holds at most 4096 keys");
   std::vector<Keyframe> out;
   out.reserve(keys.size());
-  for (const Json& k : keys) out.push_back(readKey(k));
+  for (const Json& k : keys) {
+    out.push_back(readKey(k));
+    if (out.size() > 1 && !(out.back().time > out[out.size() - 2].time))
+      bad("a curve's keys go in increasing time, one key per time");
+  }
   return AnimationCurve(std::move(out));
 }
 

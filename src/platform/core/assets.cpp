@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/errors.h"
+#include "platform/core/json_checks.h"
 
 namespace sl {
 namespace fs = std::filesystem;
@@ -51,17 +50,9 @@ bool Assets::exists(const std::string& relative) { return fs::exists(root() / re
 
 Json Assets::loadJson(const std::string& relative) {
   fs::path p = root() / relative;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw DataError(relative + ": file not found (looked in " + root().string() + ")");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    return Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    auto pos = what.find("parse error");
-    throw DataError(relative + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
-  }
+  std::error_code ec;
+  if (!fs::exists(p, ec)) throw DataError(relative + ": file not found (looked in " + root().string() + ")");
+  return parseJsonText(readBoundedFile(p.string(), kMaxJsonBytes, relative), relative);
 }
 
 std::shared_ptr<const Json> Assets::loadJsonShared(const std::string& relative) {

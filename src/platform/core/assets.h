@@ -22,7 +22,7 @@ class Assets {
   static bool exists(const std::string& relative);
 
   // Parses assets/<relative>; throws DataError naming the file when it is
-  // missing or not valid JSON.
+  // missing, too large, too deeply nested or not valid JSON.
   static Json loadJson(const std::string& relative);
   // The same, cached: repeated loads share one parsed document.
   static std::shared_ptr<const Json> loadJsonShared(const std::string& relative);

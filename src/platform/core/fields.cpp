@@ -2,6 +2,10 @@
 
 namespace sl {
 
+namespace {
+constexpr Range kColorChannel{0, 16};  // above 1 only for glow
+}  // namespace
+
 FieldReader::FieldReader(const Json& data, std::string file, SceneObject& object,
                          std::vector<std::function<void()>>& resolvers,
                          std::function<SceneObject*(const std::string&)> resolvePath)
@@ -16,11 +20,12 @@ const Json* FieldReader::raw(const char* name) const {
   return it == data_.end() ? nullptr : &*it;
 }
 
-void FieldReader::fail(const std::string& what) const {
+void FieldReader::fail(const std::string& what) const { fail(currentField(), what); }
+
+void FieldReader::fail(const char* field, const std::string& what) const {
   std::string type =
       data_.contains("type") && data_["type"].is_string() ? data_["type"].get<std::string>() : "";
-  std::string field = type.empty() ? currentField() : type + "." + currentField();
-  throw DataError::at(file_, object_.path(), field, what);
+  throw DataError::at(file_, object_.path(), type.empty() ? field : type + "." + field, what);
 }
 
 void FieldReader::resolveLater(std::string path, std::function<bool(SceneObject*)> assign) {
@@ -44,29 +49,36 @@ void FieldReader::resolveLater(std::string path, std::function<bool(SceneObject*
 void readFloats(const Json& j, float* out, int n, FieldReader& r) {
   if (!j.is_array() || static_cast<int>(j.size()) != n)
     r.fail("expected an array of " + std::to_string(n) + " numbers");
+  Range range = r.currentRange().value_or(kAnyFloat);
   for (int i = 0; i < n; ++i) {
-    if (!j[i].is_number()) r.fail("expected an array of " + std::to_string(n) + " numbers");
-    out[i] = j[i].get<float>();
+    std::string problem = readNumber(j[i], out[i], range);
+    if (!problem.empty()) r.fail("[" + std::to_string(i) + "]: " + problem);
   }
 }
 
 void FieldCodec<Color>::read(const Json& j, Color& v, FieldReader& r) {
   if (j.is_string()) {
-    std::string s = j.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-      r.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-    unsigned long x = std::strtoul(s.c_str() + 1, nullptr, 16);
-    if (s.size() == 7)
-      v = Color::fromHex(static_cast<unsigned>(x));
-    else
-      v = Color::fromHex(static_cast<unsigned>(x >> 8), (x & 0xff) / 255.f);
+    auto c = colorFromHex(j.get<std::string>());
+    if (!c) r.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    v = *c;
     return;
   }
   if (!j.is_array() || (j.size() != 3 && j.size() != 4))
     r.fail("expected a colour [r, g, b] or [r, g, b, a]");
   float c[4] = {1, 1, 1, 1};
-  readFloats(j, c, static_cast<int>(j.size()), r);
+  for (size_t i = 0; i < j.size(); ++i) {
+    std::string problem = readNumber(j[i], c[i], kColorChannel);
+    if (!problem.empty()) r.fail("[" + std::to_string(i) + "]: " + problem);
+  }
   v = Color(c[0], c[1], c[2], c[3]);
+}
+
+std::optional<Color> colorFromHex(const std::string& s) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+  if (s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) return std::nullopt;
+  unsigned long x = std::strtoul(s.c_str() + 1, nullptr, 16);
+  if (s.size() == 7) return Color::fromHex(static_cast<unsigned>(x));
+  return Color::fromHex(static_cast<unsigned>(x >> 8), static_cast<float>(x & 0xff) / 255.f);
 }
 
 }  // namespace sl

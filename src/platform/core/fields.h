@@ -5,8 +5,13 @@
 //
 //   void readFields(FieldReader& r) override {
 //     r.field("speed", speed);          // float, int, bool, string, Vec2/3/4, Color, vectors
+//     r.field("mass", mass, {1, 1e5});  // a number (or each of a vector's) within a range
 //     r.field("target", target);        // Ref<SceneObject> or Ref<SomeComponent>: a path
 //   }
+//
+// Every number is checked finite and within what its type holds (floats within
+// kAnyFloat), so no reader passes a NaN or an overflow on; a field whose sane
+// values are narrower names its range.
 //
 // References are paths from the top of the file being loaded: the first name is
 // a top-level object of the scene or the template's root ("Car/Wheels/FL"). An
@@ -15,11 +20,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/assets.h"
 #include "platform/core/errors.h"
+#include "platform/core/json_checks.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
@@ -43,20 +50,25 @@ class FieldReader {
 
   template <class T>
   void field(const char* name, T& value) {
-    auto it = data_.find(name);
-    if (it == data_.end()) return;
-    current_ = name;
-    FieldCodec<T>::read(*it, value, *this);
-    current_ = nullptr;
+    read(name, value, std::nullopt);
+  }
+  // A number, or a Vec2/3/4 or vector whose every component, within `range`.
+  template <class T>
+  void field(const char* name, T& value, Range range) {
+    read(name, value, range);
   }
   bool has(const char* name) const { return data_.contains(name); }
   const Json* raw(const char* name) const;
   const Json& data() const { return data_; }
 
   [[noreturn]] void fail(const std::string& what) const;
+  // For a field read through raw(): names `field` in place of the current one.
+  [[noreturn]] void fail(const char* field, const std::string& what) const;
   const std::string& file() const { return file_; }
   SceneObject& object() const { return object_; }
   const char* currentField() const { return current_ ? current_ : ""; }
+  // The range the field being read asked for, if any.
+  const std::optional<Range>& currentRange() const { return range_; }
 
   // Queues a path to resolve once the tree is built; `assign` returns false when
   // the object lacks the component the field wants.
@@ -68,7 +80,19 @@ class FieldReader {
   SceneObject& object_;
   std::vector<std::function<void()>>& resolvers_;
   std::function<SceneObject*(const std::string&)> resolvePath_;
+  template <class T>
+  void read(const char* name, T& value, std::optional<Range> range) {
+    auto it = data_.find(name);
+    if (it == data_.end()) return;
+    current_ = name;
+    range_ = range;
+    FieldCodec<T>::read(*it, value, *this);
+    range_.reset();
+    current_ = nullptr;
+  }
+
   const char* current_ = nullptr;
+  std::optional<Range> range_;
 };
 
 // ---- built-in codecs --------------------------------------------------------
@@ -84,19 +108,17 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static void read(const Json& j, T& v, FieldReader& r) {
-    if (!j.is_number()) r.fail("expected a number");
-    if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer() && !j.is_number_unsigned()) r.fail("expected a whole number");
-    }
-    v = j.get<T>();
+    std::string problem = readNumber(j, v, r.currentRange().value_or(anyValueOf<T>()));
+    if (!problem.empty()) r.fail(problem);
   }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void read(const Json& j, T& v, FieldReader& r) {
-    if (!j.is_number_integer()) r.fail("expected an enumeration value (a whole number)");
-    v = static_cast<T>(j.get<int>());
+    int i = 0;
+    if (!readNumber(j, i).empty()) r.fail("expected an enumeration value (a whole number)");
+    v = static_cast<T>(i);
   }
 };
 
@@ -122,6 +144,9 @@ template <>
 struct FieldCodec<Vec4> {
   static void read(const Json& j, Vec4& v, FieldReader& r) { readFloats(j, &v.x, 4, r); }
 };
+// "#rrggbb" or "#rrggbbaa"; nothing for any other text.
+std::optional<Color> colorFromHex(const std::string& s);
+
 // Colours: [r, g, b], [r, g, b, a] (0..1) or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldCodec<Color> {

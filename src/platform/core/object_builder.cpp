@@ -3,6 +3,7 @@
 #include "platform/core/component.h"
 #include "platform/core/errors.h"
 #include "platform/core/fields.h"
+#include "platform/core/json_checks.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
@@ -11,17 +12,25 @@ namespace sl {
 // ---- layers ----------------------------------------------------------------
 
 namespace {
+constexpr const char* kLayerFile = "settings/physics.json";
+
+// The names of the 32 layers, "layers" in the physics settings: a string each
+// ("" for an unnamed slot). Without the file only layer 0 has a name.
 struct LayerTable {
   std::string names[32];
   LayerTable() {
     names[0] = "Default";
-    try {
-      Json j = Assets::loadJson("settings/physics.json");
-      if (j.contains("layers") && j["layers"].is_array())
-        for (size_t i = 0; i < j["layers"].size() && i < 32; ++i)
-          if (j["layers"][i].is_string()) names[i] = j["layers"][i].get<std::string>();
-    } catch (const DataError&) {
-      // No settings file: only the default layer has a name.
+    if (!Assets::exists(kLayerFile)) return;
+    Json j = Assets::loadJson(kLayerFile);
+    if (!j.is_object()) throw DataError::at(kLayerFile, "", "", "expected an object");
+    auto it = j.find("layers");
+    if (it == j.end()) return;
+    if (!it->is_array() || it->size() > 32)
+      throw DataError::at(kLayerFile, "", "layers", "expected an array of at most 32 layer names");
+    for (size_t i = 0; i < it->size(); ++i) {
+      if (!(*it)[i].is_string())
+        throw DataError::at(kLayerFile, "", "layers[" + std::to_string(i) + "]", "expected a layer name");
+      names[i] = (*it)[i].get<std::string>();
     }
   }
 };
@@ -53,10 +62,10 @@ unsigned Layers::mask(std::initializer_list<const char*> names) {
 }
 
 int ObjectBuilder::layerFromJson(const Json& j, const std::string& file, const std::string& objPath) {
-  if (j.is_number_integer()) {
-    int l = j.get<int>();
-    if (l < 0 || l > 31)
-      throw DataError::at(file, objPath, "layer", "layer " + std::to_string(l) + " is not 0..31");
+  if (j.is_number()) {
+    int l = 0;
+    std::string problem = readNumber(j, l, {0, 31});
+    if (!problem.empty()) throw DataError::at(file, objPath, "layer", problem);
     return l;
   }
   if (j.is_string()) {
@@ -74,9 +83,14 @@ static std::string joinPath(const std::string& parent, const std::string& name) 
 }
 
 static Vec3 readVec3(const Json& j, const std::string& file, const std::string& path, const char* field) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+  if (!j.is_array() || j.size() != 3)
     throw DataError::at(file, path, field, "expected an array of 3 numbers");
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  Vec3 v{0};
+  for (int i = 0; i < 3; ++i) {
+    std::string problem = readNumber(j[i], v[i], kAnyFloat);
+    if (!problem.empty()) throw DataError::at(file, path, field, "[" + std::to_string(i) + "]: " + problem);
+  }
+  return v;
 }
 
 std::vector<SceneObject*> ObjectBuilder::build(std::shared_ptr<const Json> doc, const Json& objects,

@@ -13,8 +13,7 @@ bool SceneManager::sceneExists(const std::string& name) { return Assets::exists(
 
 void SceneManager::loadNow(const std::string& name) {
   if (!sceneExists(name)) throw DataError(sceneFile(name) + ": scene '" + name + "' not found");
-  Json doc = Assets::loadJson(sceneFile(name));
-  activate(name, doc);
+  activate(name, std::make_shared<const Json>(Assets::loadJson(sceneFile(name))));
 }
 
 void SceneManager::load(const std::string& name) { pendingSync_ = name; }
@@ -50,13 +49,15 @@ void SceneManager::endFrame() {
   if (!op.allowActivation) return;
   auto keep = pendingAsync_;
   pendingAsync_.reset();
-  activate(keep->name_, *keep->doc_);
+  activate(keep->name_, keep->doc_);
   keep->progress_ = 1;
   keep->done_ = true;
 }
 
-void SceneManager::activate(const std::string& name, const Json& doc) {
-  for (auto& s : world_.systems_) s->beforeSceneUnload();
+// The objects keep the parsed document (their copies rebuild from it): it is
+// shared, never copied.
+void SceneManager::activate(const std::string& name, std::shared_ptr<const Json> doc) {
+  world_.eachSystem([](WorldSystem& s) { s.beforeSceneUnload(); });
   std::vector<SceneObject*> doomed;
   for (SceneObject* r : world_.roots())
     if (!r->survivesSceneLoad()) doomed.push_back(r);
@@ -64,12 +65,12 @@ void SceneManager::activate(const std::string& name, const Json& doc) {
   world_.flushDestroyed();
 
   std::string file = sceneFile(name);
-  if (!doc.is_object() || !doc.contains("objects"))
+  if (!doc->is_object() || !doc->contains("objects"))
     throw DataError::at(file, "", "objects", "a scene needs an \"objects\" array");
-  auto shared = std::make_shared<const Json>(doc);
   ObjectBuilder builder(world_, file);
   active_ = name;
-  builder.build(shared, (*shared)["objects"], nullptr);
+  const Json& objects = (*doc)["objects"];
+  builder.build(std::move(doc), objects, nullptr);
   log::debug("scene '{}' loaded", name);
 }
 

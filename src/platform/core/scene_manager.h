@@ -47,7 +47,7 @@ class SceneManager {
   void endFrame();
 
  private:
-  void activate(const std::string& name, const Json& doc);
+  void activate(const std::string& name, std::shared_ptr<const Json> doc);
 
   World& world_;
   std::string active_;

@@ -168,7 +168,7 @@ void World::frame(float dt) {
   clock_.time += clock_.deltaTime;
   ++clock_.frameCount;
 
-  for (auto& s : systems_) s->beginFrame();
+  eachSystem([&](WorldSystem& s) { s.beginFrame(); });
 
   clock_.accumulator += clock_.deltaTime;
   int steps = 0;
@@ -181,8 +181,8 @@ void World::frame(float dt) {
     runStarts();
     forEachLive(0, [](Component* c) { c->physicsStep(); });
     routines_->resumePhysicsStep();
-    for (auto& s : systems_) s->simulate(Clock::kFixedStep);
-    for (auto& s : systems_) s->afterSimulate();
+    eachSystem([&](WorldSystem& s) { s.simulate(Clock::kFixedStep); });
+    eachSystem([&](WorldSystem& s) { s.afterSimulate(); });
     clock_.inPhysicsStep = false;
   }
   // A frame too long for the step budget drops the rest instead of spiralling.
@@ -192,13 +192,13 @@ void World::frame(float dt) {
   runStarts();
   forEachLive(1, [](Component* c) { c->update(); });
   routines_->resumeFrame();
-  for (auto& s : systems_) s->afterUpdate();
+  eachSystem([&](WorldSystem& s) { s.afterUpdate(); });
   forEachLive(2, [](Component* c) { c->lateUpdate(); });
-  for (auto& s : systems_) s->render();
+  eachSystem([&](WorldSystem& s) { s.render(); });
 
   flushDestroyed();
   scenes_->endFrame();
-  for (auto& s : systems_) s->endFrame();
+  eachSystem([&](WorldSystem& s) { s.endFrame(); });
 }
 
 // ---- destruction -------------------------------------------------------------

@@ -149,6 +149,12 @@ class World {
   std::vector<Ref<SceneObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
+  // By index: a system may be added while the systems run (a component that
+  // asks for one when it is created mid-frame); it joins the pass in progress.
+  template <class F>
+  void eachSystem(F&& f) {
+    for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<SceneManager> scenes_;
   bool compactNeeded_ = false;

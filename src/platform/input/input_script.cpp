@@ -1,20 +1,24 @@
 // Input scripts: timed key, touch and tilt events read from JSON.
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/assets.h"
 #include "platform/core/errors.h"
+#include "platform/core/json_checks.h"
 #include "platform/input/input.h"
 
 namespace sl {
 
+namespace {
+constexpr std::size_t kMaxScriptBytes = 8u << 20;  // hours of events; a device or a wrong file stops here
+constexpr std::size_t kMaxEvents = 200000;
+constexpr Range kScriptSeconds{0, 1e6};
+constexpr Range kScreenFraction{0, 1};  // touches: fractions of the screen
+constexpr Range kTiltG{-2, 2};          // the accelerometer reads within about ±1 g held still
+constexpr Range kFinger{0, 9};
+}  // namespace
+
 std::shared_ptr<InputScript> InputScript::load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw DataError::at(path, "", "", "cannot open the input script");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path);
+  return parse(readBoundedFile(path, kMaxScriptBytes, path), path);
 }
 
 namespace {
@@ -26,11 +30,13 @@ struct EventReader {
   [[noreturn]] void fail(const std::string& field, const std::string& what) const {
     throw DataError::at(file, where, field, what);
   }
-  double number(const char* name) const {
+  double number(const char* name, Range range) const {
     auto it = j.find(name);
     if (it == j.end()) fail(name, "missing");
-    if (!it->is_number()) fail(name, "expected a number");
-    return it->get<double>();
+    double v = 0;
+    std::string problem = readNumber(*it, v, range);
+    if (!problem.empty()) fail(name, problem);
+    return v;
   }
   std::string string(const char* name) const {
     auto it = j.find(name);
@@ -48,8 +54,7 @@ struct EventReader {
 }  // namespace
 
 std::shared_ptr<InputScript> InputScript::parse(const std::string& text, const std::string& file) {
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw DataError::at(file, "", "", "not valid JSON");
+  Json doc = parseJsonText(text, file);
   if (!doc.is_object()) throw DataError::at(file, "", "", "expected an object with \"events\"");
   for (auto& [name, v] : doc.items())
     if (name != "events") throw DataError::at(file, "", name, "unknown field");
@@ -57,13 +62,14 @@ std::shared_ptr<InputScript> InputScript::parse(const std::string& text, const s
     throw DataError::at(file, "", "events", "expected an array of events");
   auto script = std::make_shared<InputScript>();
   const Json& events = doc["events"];
+  if (events.size() > kMaxEvents)
+    throw DataError::at(file, "", "events", "more than " + std::to_string(kMaxEvents) + " events");
   for (size_t i = 0; i < events.size(); ++i) {
     const Json& j = events[i];
     EventReader r{j, file, "events[" + std::to_string(i) + "]"};
     if (!j.is_object()) r.fail("", "expected an object");
     Event e;
-    e.t = r.number("t");
-    if (e.t < 0) r.fail("t", "must not be negative");
+    e.t = r.number("t", kScriptSeconds);
     if (j.contains("key")) {
       r.onlyFields({"t", "key", "down"});
       e.kind = Event::Kind::Key;
@@ -75,10 +81,9 @@ std::shared_ptr<InputScript> InputScript::parse(const std::string& text, const s
     } else if (j.contains("touch")) {
       r.onlyFields({"t", "touch", "x", "y", "phase"});
       e.kind = Event::Kind::Touch;
-      if (!j["touch"].is_number_integer() || j["touch"].get<int>() < 0)
-        r.fail("touch", "expected a finger number (0, 1, ...)");
-      e.touch = j["touch"].get<int>();
-      e.at = {static_cast<float>(r.number("x")), static_cast<float>(r.number("y"))};
+      if (!readNumber(j["touch"], e.touch, kFinger).empty()) r.fail("touch", "expected a finger number 0..9");
+      e.at = {static_cast<float>(r.number("x", kScreenFraction)),
+              static_cast<float>(r.number("y", kScreenFraction))};
       std::string phase = r.string("phase");
       if (phase == "down")
         e.phase = TouchPhase::Began;
@@ -91,7 +96,7 @@ std::shared_ptr<InputScript> InputScript::parse(const std::string& text, const s
     } else if (j.contains("tilt")) {
       r.onlyFields({"t", "tilt"});
       e.kind = Event::Kind::Tilt;
-      e.tilt = static_cast<float>(r.number("tilt"));
+      e.tilt = static_cast<float>(r.number("tilt", kTiltG));
     } else {
       r.onlyFields({"t"});
       r.fail("", "expected a key, touch or tilt event");

@@ -208,7 +208,7 @@ RigidBody::~RigidBody() = default;
 
 void RigidBody::readFields(FieldReader& r) {
   float m = mass_;
-  r.field("mass", m);
+  r.field("mass", m, {kMinMass, 1e6});  // kg; heavier bodies make the solver stiff
   setMass(m);
   if (r.has("centerOfMass")) {
     Vec3 c{0};

@@ -48,7 +48,7 @@ void readEnum(FieldReader& r, const char* name, E& value,
 
 std::shared_ptr<Material> readMaterial(const Json& j, FieldReader& r) {
   auto m = std::make_shared<Material>();
-  if (!j.is_object()) r.fail("expected a material object");
+  if (!j.is_object()) r.fail("material", "expected a material object");
   // The material's fields are read with the same codecs as component fields.
   std::vector<std::function<void()>> none;
   FieldReader mr(j, r.file(), r.object(), none, [](const std::string&) { return nullptr; });
@@ -248,7 +248,7 @@ void ScreenOverlay::onDisable() { RenderRegistry::get().overlays.remove(this); }
 void RadialBlur::readFields(FieldReader& r) {
   r.field("strength", strength);
   r.field("center", center);
-  r.field("samples", samples);
+  r.field("samples", samples, {1, 64});  // per pixel, every frame
 }
 void RadialBlur::onEnable() { RenderRegistry::get().blurs.add(this); }
 void RadialBlur::onDisable() { RenderRegistry::get().blurs.remove(this); }
@@ -267,6 +267,7 @@ void Occluder::onDisable() { RenderRegistry::get().occluders.remove(this); }
 
 namespace {
 constexpr Vec2 kReference{1280, 720};  // pixels the designer positions assume
+constexpr Range kFontPixels{1, 512};   // a glyph atlas is drawn at this size
 
 float canvasScale(const Canvas& c) {
   Vec2 s = c.screenSize();
@@ -277,7 +278,7 @@ float canvasScale(const Canvas& c) {
 void ScreenText::readFields(FieldReader& r) {
   r.field("text", text);
   r.field("position", position);
-  r.field("fontSize", fontSize);
+  r.field("fontSize", fontSize, kFontPixels);
   r.field("color", color);
   r.field("shadow", shadow);
 }

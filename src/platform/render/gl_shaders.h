@@ -1,5 +1,5 @@
 // GLSL sources of the GL back end, written in the common subset of GLSL 3.30
-// core and GLSL ES 3.00; gl_backend.cpp puts the right #version line on top.
+// core and GLSL ES 3.00; GLDevice::compile puts the right #version line on top.
 #pragma once
 
 namespace sl::shaders {

@@ -2,6 +2,8 @@
 // other modules can use their own copies without clashing symbols.
 #include "platform/render/image_io.h"
 
+#include "platform/core/output_file.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -33,7 +35,14 @@ Image loadImage(const std::string& path) {
 }
 
 bool writePng(const std::string& path, int width, int height, const uint8_t* rgba) {
-  return stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) != 0;
+  // Through OutputFile, so a full disk or a failed close is a failed save.
+  OutputFile out;
+  if (!out.open(path)) return false;
+  auto sink = [](void* context, void* data, int size) {
+    static_cast<OutputFile*>(context)->write(data, static_cast<size_t>(size));
+  };
+  bool encoded = stbi_write_png_to_func(sink, &out, width, height, 4, rgba, width * 4) != 0;
+  return out.close() && encoded;
 }
 
 }  // namespace sl

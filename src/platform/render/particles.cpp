@@ -24,17 +24,19 @@ uint64_t nextParticleSeed() {
 ParticleSystem::~ParticleSystem() { RenderRegistry::get().particles.remove(this); }
 
 void ParticleSystem::readFields(FieldReader& r) {
-  r.field("maxParticles", maxParticles);
-  r.field("emissionRate", emissionRate);
+  r.field("maxParticles", maxParticles, {0, 20000});  // the pool is allocated at once
+  r.field("emissionRate", emissionRate, {0, 100000});
   if (const Json* b = r.raw("bursts")) {
     if (!b->is_array()) r.fail("bursts: expected an array of {\"time\", \"count\"}");
     bursts.clear();
     for (const Json& e : *b) {
-      if (!e.is_object() || !e.value("time", Json(0)).is_number() ||
-          !e.value("count", Json(0)).is_number_integer())
+      float time = 0;
+      int count = 0;
+      if (!e.is_object() || !readNumber(e.value("time", Json(0)), time, {0, 3600}).empty() ||
+          !readNumber(e.value("count", Json(0)), count, {0, 20000}).empty())
         throw DataError::at(r.file(), r.object().path(), "ParticleSystem.bursts",
-                            "expected {\"time\": s, \"count\": n}");
-      bursts.push_back({e.value("time", 0.f), e.value("count", 0)});
+                            "expected {\"time\": s (0..3600), \"count\": n (0..20000)}");
+      bursts.push_back({time, count});
     }
   }
   r.field("duration", duration);

@@ -102,7 +102,6 @@ void RenderSystem::render() {
   bool saved = backend_->draw(f, stats_);
   if (!screenshotPath_.empty()) {
     screenshotSaved_ = saved;
-    if (!saved && !backend_->headless()) log::warn("could not save the screenshot {}", screenshotPath_);
     screenshotPath_.clear();
   }
   canvas_.clear();

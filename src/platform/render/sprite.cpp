@@ -4,6 +4,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/errors.h"
+#include "platform/core/json_checks.h"
 #include "platform/render/canvas.h"
 
 namespace sl {
@@ -43,14 +44,16 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::load(const std::string& relative) {
       throw DataError::at(file, "", field, "expected " + std::to_string(n) + " numbers");
     Vec4 out{0};
     for (int i = 0; i < n; ++i) {
-      if (!v[i].is_number()) throw DataError::at(file, "", field, "expected numbers");
-      out[i] = v[i].get<float>();
+      std::string problem = readNumber(v[i], out[i], {0, 16384});  // texture pixels
+      if (!problem.empty()) throw DataError::at(file, "", field, problem);
     }
     return out;
   };
   // Held in a named value: a temporary's items() would outlive the temporary.
   const Json sprites = j.value("sprites", Json::object());
+  if (!sprites.is_object()) throw DataError::at(file, "", "sprites", "expected an object of named sprites");
   for (auto& [name, s] : sprites.items()) {
+    if (!s.is_object()) throw DataError::at(file, "", "sprites." + name, "expected {\"rect\": [x, y, w, h]}");
     Vec4 r = numbers(s.value("rect", Json()), 4, "sprites." + name + ".rect");
     Vec4 b = s.contains("border") ? numbers(s["border"], 4, "sprites." + name + ".border") : Vec4{0};
     atlas->add(name, {r.x, r.y, r.z, r.w}, b);

@@ -8,6 +8,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/errors.h"
+#include "platform/core/json_checks.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/sdk/sdk_card_host.h"
@@ -21,20 +22,36 @@ PlatformSdk& PlatformSdk::instance() {
   return sdk;
 }
 
+namespace {
+
+constexpr Range kCardSeconds{0, 600};  // a card or toast up for longer looks like a hang
+
+void readSeconds(const Json& j, const char* key, float& out, const char* file) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  std::string problem = readNumber(*it, out, kCardSeconds);
+  if (!problem.empty()) throw DataError::at(file, "", key, problem);
+}
+
+}  // namespace
+
 SdkSettings PlatformSdk::settingsFromFile() {
   SdkSettings s;
   const char* file = "data/Sdk.json";
   if (!Assets::exists(file)) return s;
-  try {
-    Json j = Assets::loadJson(file);
-    s.storeUrl = j.value("storeUrl", s.storeUrl);
-    s.rewardedSeconds = j.value("rewardedSeconds", s.rewardedSeconds);
-    s.interstitialSeconds = j.value("interstitialSeconds", s.interstitialSeconds);
-    s.toastSeconds = j.value("toastSeconds", s.toastSeconds);
-  } catch (const std::exception& e) {
-    // The SDK settings only shape the desktop stand-in; the game goes on without them.
-    log::warn("{}: {} (using the built-in SDK settings)", file, e.what());
+  Json j = Assets::loadJson(file);
+  if (!j.is_object()) throw DataError::at(file, "", "", "expected an object");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "storeUrl" && it.key() != "rewardedSeconds" && it.key() != "interstitialSeconds" &&
+        it.key() != "toastSeconds")
+      throw DataError::at(file, "", it.key(), "unknown member");
+  if (auto it = j.find("storeUrl"); it != j.end()) {
+    if (!it->is_string()) throw DataError::at(file, "", "storeUrl", "expected a string");
+    s.storeUrl = it->get<std::string>();
   }
+  readSeconds(j, "rewardedSeconds", s.rewardedSeconds, file);
+  readSeconds(j, "interstitialSeconds", s.interstitialSeconds, file);
+  readSeconds(j, "toastSeconds", s.toastSeconds, file);
   return s;
 }
 

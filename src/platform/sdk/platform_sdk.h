@@ -33,8 +33,9 @@ class PlatformSdk {
   static PlatformSdk& instance();
 
   // The store address and card lengths of assets/data/Sdk.json (defaults where
-  // it is absent). Start-up adds the command line's choices and configures the
-  // SDK with the result; an SDK never configured reads the file at init().
+  // it is absent; a DataError when a value is wrong). Start-up adds the
+  // command line's choices and configures the SDK with the result; an SDK
+  // never configured reads the file at init().
   static SdkSettings settingsFromFile();
   void configure(const SdkSettings& s) {
     settings_ = s;

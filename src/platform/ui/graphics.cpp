@@ -1,6 +1,7 @@
 #include "platform/ui/graphics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/fields.h"
@@ -40,16 +41,16 @@ namespace {
 
 template <class E, size_t N>
 E enumFromName(const Json& j, const std::pair<const char*, E> (&names)[N], FieldReader& r, const char* what) {
-  if (j.is_number_integer()) {
-    int v = j.get<int>();
-    if (v < 0 || v >= static_cast<int>(N)) r.fail(std::string("no such ") + what);
+  if (j.is_number()) {
+    int v = 0;
+    if (!readNumber(j, v, {0, double(N - 1)}).empty()) r.fail(what, std::string("no such ") + what);
     return static_cast<E>(v);
   }
-  if (!j.is_string()) r.fail(std::string("expected a ") + what + " name");
+  if (!j.is_string()) r.fail(what, std::string("expected a ") + what + " name");
   std::string s = j.get<std::string>();
   for (auto& [n, e] : names)
     if (s == n) return e;
-  r.fail(std::string("unknown ") + what + " '" + s + "'");
+  r.fail(what, std::string("unknown ") + what + " '" + s + "'");
 }
 
 template <class E, size_t N>
@@ -83,8 +84,8 @@ std::array<Vec2, 4> screenCorners(const UIPaint& p, const RectTransform& rt, con
 void Image::readFields(FieldReader& r) {
   Graphic::readFields(r);
   if (const Json* s = r.raw("sprite")) {
-    if (!s->is_string()) r.fail("expected a sprite name");
-    if (!setSprite(s->get<std::string>())) r.fail("unknown sprite '" + s->get<std::string>() + "'");
+    if (!s->is_string()) r.fail("sprite", "expected a sprite name");
+    if (!setSprite(s->get<std::string>())) r.fail("sprite", "unknown sprite '" + s->get<std::string>() + "'");
   }
   enumField(r, "imageType", type, kImageTypes);
   enumField(r, "fillOrigin", fillOrigin, kFillOrigins);
@@ -96,7 +97,12 @@ bool Image::setSprite(const std::string& name) {
   sprite = nullptr;
   if (name.empty()) return true;
   if (name.rfind("rounded:", 0) == 0) {
-    sprite = &Sprite::roundedRect(std::max(1, std::atoi(name.c_str() + 8)));
+    // "rounded:R": corners of R pixels, 1..128.
+    int radius = 0;
+    const char* end = name.data() + name.size();
+    auto [p, ec] = std::from_chars(name.data() + 8, end, radius);
+    if (ec != std::errc() || p != end || radius < 1 || radius > 128) return false;
+    sprite = &Sprite::roundedRect(radius);
     return true;
   }
   if (name == "disc") {
@@ -209,7 +215,7 @@ void parseRichText(std::string_view text, std::vector<RichRun>& out) {
 void Text::readFields(FieldReader& r) {
   Graphic::readFields(r);
   r.field("text", text);
-  r.field("fontSize", fontSize);
+  r.field("fontSize", fontSize, {1, 512});  // a glyph atlas is drawn at this size
   enumField(r, "alignment", alignment, kAnchors);
   enumField(r, "horizontalOverflow", horizontalOverflow, kHOverflow);
   enumField(r, "verticalOverflow", verticalOverflow, kVOverflow);

@@ -36,7 +36,7 @@ std::string_view clip(std::string_view s, int max) {
 void InputField::readFields(FieldReader& r) {
   Selectable::readFields(r);
   r.field("text", text_);
-  r.field("maxLength", maxLength);
+  r.field("maxLength", maxLength, {0, 100000});  // 0: no limit
   r.field("textComponent", textComponent);
   r.field("placeholder", placeholder);
   r.field("caretColor", caretColor);

@@ -24,7 +24,7 @@ void ScrollRect::readFields(FieldReader& r) {
   r.field("horizontal", horizontal);
   r.field("vertical", vertical);
   r.field("inertia", inertia);
-  r.field("decelerationRate", decelerationRate);
+  r.field("decelerationRate", decelerationRate, {0, 1});  // velocity kept per second
 }
 
 RectTransform* ScrollRect::view() {

@@ -15,8 +15,8 @@ namespace sl {
 // ---- UICanvas -----------------------------------------------------------------
 
 void UICanvas::readFields(FieldReader& r) {
-  r.field("referenceResolution", referenceResolution);
-  r.field("match", match);
+  r.field("referenceResolution", referenceResolution, {1, 16384});  // pixels the layout is drawn for
+  r.field("match", match, {0, 1});
   r.field("sortOrder", sortOrder);
 }
 

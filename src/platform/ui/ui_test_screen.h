@@ -10,6 +10,7 @@
 
 namespace sl {
 
+class SceneObject;
 class Text;
 
 class UITestScreen : public Component {
@@ -22,6 +23,12 @@ class UITestScreen : public Component {
 
  private:
   Text* label(const char* path) const;
+  // The component the element at `path` must carry: null when the layout has
+  // no such element, a DataError naming the element when it lacks the part.
+  template <class C>
+  C* part(SceneObject* element, const char* type) const;
+  template <class C>
+  C* part(const char* path, const char* type) const;
   void say(const std::string& s) const;
   void wireButtons();
   void wireInputs();

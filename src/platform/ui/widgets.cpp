@@ -181,8 +181,9 @@ void Slider::readFields(FieldReader& r) {
         direction = v;
         found = true;
       }
-    if (!found) r.fail("expected leftToRight, rightToLeft, bottomToTop or topToBottom");
+    if (!found) r.fail("direction", "expected leftToRight, rightToLeft, bottomToTop or topToBottom");
   }
+  if (!(maxValue > minValue)) r.fail("maxValue", "must lie above minValue");
 }
 
 void Slider::awake() {

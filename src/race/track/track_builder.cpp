@@ -73,7 +73,10 @@ void place(sl::SceneObject* o, const TrackSlot& s) {
 
 void XTrackBuilder::readFields(sl::FieldReader& r) {
   r.field("track", track);
-  if (track.empty()) r.fail("names no track file");
+  if (track.empty()) r.fail("track", "names no track file");
+  // The race, the cameras and the road queries all take the scene's one track.
+  if (XTrackBuilder* other = instance.get(); other && other != this)
+    r.fail("track", "the scene has a track already, built by '" + other->object().path() + "'");
   build(track);
 }
 

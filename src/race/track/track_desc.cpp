@@ -3,13 +3,25 @@
 #include <cmath>
 
 #include "platform/core/errors.h"
+#include "platform/core/fields.h"
+#include "platform/core/json_checks.h"
 
 using sl::Json;
 using sl::Vec3;
 
 namespace {
 
-constexpr size_t kMinCentrePoints = 4;  // fewer cannot make a closed loop
+constexpr size_t kMinCentrePoints = 4;     // fewer cannot make a closed loop
+constexpr size_t kMaxCentrePoints = 4000;  // a point every 5 m of the longest track
+constexpr size_t kMaxListed = 2000;        // items, traffic cars, jumps, regions, camera points
+// A track fits in a square of 10 km on a side and 2 km of height: the ground,
+// the road's sections and its lookup grid all grow with the extent.
+constexpr sl::Range kHorizontal{-5000, 5000};    // metres, x and z
+constexpr sl::Range kVertical{-1000, 1000};      // metres, y
+constexpr sl::Range kCameraOffset{-2000, 2000};  // metres from the grid, a fly-by's points
+constexpr float kMaxLapLength = 30000;           // metres of centre line
+constexpr float kMaxGrade = 0.5f;                // rise per metre between points: a wall, not a road
+constexpr sl::Range kColorChannel{0, 1};
 
 // Reads members of one JSON object, naming "parent.member" in every error.
 class Reader {
@@ -29,18 +41,19 @@ class Reader {
   bool has(const char* k) const { return j_.contains(k); }
   const Json& at(const char* k) const { return j_.at(k); }
 
-  float num(const char* k, float def, float lo = -1e9f, float hi = 1e9f) const {
+  float num(const char* k, float def, float lo, float hi) const {
     if (!has(k)) return def;
-    const Json& v = j_[k];
-    if (!v.is_number()) fail(k, "expected a number");
-    float f = v.get<float>();
-    if (!std::isfinite(f) || f < lo || f > hi)
-      fail(k, "value " + v.dump() + " is outside " + fmt(lo) + ".." + fmt(hi));
+    float f = def;
+    std::string problem = sl::readNumber(j_[k], f, {lo, hi});
+    if (!problem.empty()) fail(k, problem);
     return f;
   }
   int integer(const char* k, int def, int lo, int hi) const {
-    if (has(k) && !j_[k].is_number_integer()) fail(k, "expected a whole number");
-    return static_cast<int>(num(k, static_cast<float>(def), static_cast<float>(lo), static_cast<float>(hi)));
+    if (!has(k)) return def;
+    int i = def;
+    std::string problem = sl::readNumber(j_[k], i, {double(lo), double(hi)});
+    if (!problem.empty()) fail(k, problem);
+    return i;
   }
   bool flag(const char* k, bool def) const {
     if (!has(k)) return def;
@@ -60,45 +73,44 @@ class Reader {
     }
     fail(k, "'" + s + "' is not one of " + list);
   }
-  Vec3 vec(const Json& v, const std::string& member, int minSize) const {
+  // [x, y] or [x, y, z] (minSize 2) or [x, y, z] (minSize 3), each component
+  // within its range (z takes the range of x).
+  Vec3 vec(const Json& v, const std::string& member, int minSize, sl::Range xz, sl::Range y) const {
     if (!v.is_array() || v.size() < static_cast<size_t>(minSize) || v.size() > 3)
       fail(member,
            "expected an array of " + std::to_string(minSize) + (minSize < 3 ? " or 3" : "") + " numbers");
     float f[3] = {0, 0, 0};
     for (size_t i = 0; i < v.size(); ++i) {
-      if (!v[i].is_number()) fail(member, "expected numbers");
-      f[i] = v[i].get<float>();
+      std::string problem = sl::readNumber(v[i], f[i], i == 1 ? y : xz);
+      if (!problem.empty()) fail(member + "[" + std::to_string(i) + "]", problem);
     }
     return {f[0], f[1], f[2]};
   }
-  Vec3 vec3(const char* k, Vec3 def) const { return has(k) ? vec(j_[k], k, 3) : def; }
+  Vec3 vec3(const char* k, Vec3 def, sl::Range range) const {
+    return has(k) ? vec(j_[k], k, 3, range, range) : def;
+  }
   sl::Color color(const char* k, sl::Color def) const {
     if (!has(k)) return def;
     const Json& v = j_[k];
     if (v.is_string()) {
-      std::string s = v.get<std::string>();
-      if (s.size() != 7 || s[0] != '#') fail(k, "expected a colour \"#rrggbb\"");
-      return sl::Color::fromHex(static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16)));
+      auto c = sl::colorFromHex(v.get<std::string>());
+      if (!c || v.get<std::string>().size() != 7) fail(k, "expected a colour \"#rrggbb\"");
+      return *c;
     }
-    Vec3 c = vec(v, k, 3);
+    Vec3 c = vec(v, k, 3, kColorChannel, kColorChannel);
     return {c.x, c.y, c.z, 1};
   }
-  const Json& array(const char* k) const {
+  const Json& array(const char* k, size_t maxSize = kMaxListed) const {
     static const Json empty = Json::array();
     if (!has(k)) return empty;
     if (!j_[k].is_array()) fail(k, "expected an array");
+    if (j_[k].size() > maxSize) fail(k, "more than " + std::to_string(maxSize) + " entries");
     return j_[k];
   }
   Reader child(const Json& v, const std::string& member) const { return Reader(v, file_, name(member)); }
   const std::string& file() const { return file_; }
 
  private:
-  static std::string fmt(float f) {
-    std::string s = std::to_string(f);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-  }
   const Json& j_;
   const std::string& file_;
   std::string path_;
@@ -106,25 +118,44 @@ class Reader {
 
 std::string indexed(const char* k, size_t i) { return std::string(k) + "[" + std::to_string(i) + "]"; }
 
+// The step from one centre-line point to the next: long enough to give the
+// road a direction, gentle enough to drive. Returns its length.
+float checkStep(const Reader& r, const std::string& member, const Vec3& from, const Vec3& to,
+                const char* other) {
+  Vec3 step = to - from;
+  float length = glm::length(step);
+  if (length < 1.f) r.fail(member, std::string("lies on ") + other);
+  float run = std::sqrt(step.x * step.x + step.z * step.z);
+  if (std::fabs(step.y) > kMaxGrade * run)
+    r.fail(member, std::string("climbs too steeply from ") + other + " (more than 1 m in 2)");
+  return length;
+}
+
 void readCentre(const Reader& r, TrackDesc& d) {
-  const Json& pts = r.array("centerLine");
+  const Json& pts = r.array("centerLine", kMaxCentrePoints);
   if (pts.size() < kMinCentrePoints)
     r.fail("centerLine", "needs at least " + std::to_string(kMinCentrePoints) + " points for a closed loop");
+  float lap = 0;
   for (size_t i = 0; i < pts.size(); ++i) {
     TrackPoint tp;
     std::string member = indexed("centerLine", i);
     if (pts[i].is_array()) {
-      tp.p = r.vec(pts[i], member, 3);
+      tp.p = r.vec(pts[i], member, 3, kHorizontal, kVertical);
     } else {
       Reader pr = r.child(pts[i], member);
       if (!pr.has("p")) pr.fail("p", "missing the point's position [x, y, z]");
-      tp.p = pr.vec(pr.at("p"), "p", 3);
+      tp.p = pr.vec(pr.at("p"), "p", 3, kHorizontal, kVertical);
       tp.width = pr.num("width", 0, 4, 60);
       tp.bank = pr.num("bank", 0, -30, 30);
     }
-    if (i > 0 && glm::length(tp.p - d.centre.back().p) < 1.f) r.fail(member, "lies on the point before it");
+    if (i > 0) lap += checkStep(r, member, d.centre.back().p, tp.p, "the point before it");
     d.centre.push_back(tp);
   }
+  lap += checkStep(r, indexed("centerLine", pts.size() - 1), d.centre.back().p, d.centre.front().p,
+                   "point 0 (the loop closes by itself)");
+  if (lap > kMaxLapLength)
+    r.fail("centerLine", "a lap of " + std::to_string(static_cast<int>(lap)) + " m is longer than " +
+                             std::to_string(static_cast<int>(kMaxLapLength)) + " m");
 }
 
 void readPlacements(const Reader& r, const char* key, std::vector<TrackPlacement>& out,
@@ -190,7 +221,8 @@ void readCams(const Reader& r, TrackDesc& d) {
     c.lookAt = cr.integer("lookAt", 2, 0, 2);
     const Json& pts = cr.array("points");
     if (pts.size() < 2) cr.fail("points", "needs at least two points");
-    for (size_t k = 0; k < pts.size(); ++k) c.points.push_back(cr.vec(pts[k], indexed("points", k), 3));
+    for (size_t k = 0; k < pts.size(); ++k)
+      c.points.push_back(cr.vec(pts[k], indexed("points", k), 3, kCameraOffset, kCameraOffset));
     d.startCams.push_back(c);
   }
 }
@@ -239,7 +271,7 @@ void readEnvironment(const Reader& r, TrackDesc& d) {
   e.fogStart = er.num("fogStart", e.fogStart, 0, 5000);
   e.fogEnd = er.num("fogEnd", e.fogEnd, 1, 10000);
   if (e.fogEnd <= e.fogStart) er.fail("fogEnd", "must lie beyond fogStart");
-  e.sunDirection = er.vec3("sunDirection", e.sunDirection);
+  e.sunDirection = er.vec3("sunDirection", e.sunDirection, {-1e3, 1e3});
   if (glm::length(e.sunDirection) < 1e-3f) er.fail("sunDirection", "must not be zero");
   e.sunIntensity = er.num("sunIntensity", e.sunIntensity, 0, 4);
 }
@@ -252,7 +284,7 @@ void readScenery(const Reader& r, TrackDesc& d) {
   s.shoulder = sr.str("shoulder", s.ground, {"grass", "sand", "concrete", "rock"});
   s.buildings = sr.integer("buildings", 0, 0, 2000);
   if (sr.has("buildingHeight")) {
-    Vec3 h = sr.vec(sr.at("buildingHeight"), "buildingHeight", 2);
+    Vec3 h = sr.vec(sr.at("buildingHeight"), "buildingHeight", 2, {0, 500}, {0, 500});
     if (h.x < 3 || h.y < h.x)
       sr.fail("buildingHeight", "expected [lowest, highest] with 3 <= lowest <= highest");
     s.buildingHeight = {h.x, h.y};
@@ -267,7 +299,7 @@ void readScenery(const Reader& r, TrackDesc& d) {
   s.waterLevel = sr.num("waterLevel", s.waterLevel, -200, 100);
   s.cliffs = sr.flag("cliffs", false);
   s.seed = static_cast<uint32_t>(sr.integer("seed", 1, 0, 1 << 30));
-  const Json& pal = sr.array("palette");
+  const Json& pal = sr.array("palette", 256);
   for (size_t i = 0; i < pal.size(); ++i) {
     Json wrap = {{"c", pal[i]}};
     s.palette.push_back(sr.child(wrap, indexed("palette", i)).color("c", {}));

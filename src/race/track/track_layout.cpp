@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/spline.h"
+#include "platform/core/errors.h"
 
 using sl::Vec3;
 
@@ -75,17 +76,19 @@ void finishFrames(std::vector<TrackSection>& secs) {
 }  // namespace
 
 float TrackLayout::wrapS(float s) const {
-  if (length <= 0) return 0;
+  if (!(length > 0) || !std::isfinite(s)) return 0;
   s = std::fmod(s, length);
   return s < 0 ? s + length : s;
 }
 
 TrackSection TrackLayout::at(float s) const {
-  s = wrapS(s);
-  float f = s * static_cast<float>(sections.size()) / length;
-  int i = static_cast<int>(f);
-  float t = f - static_cast<float>(i);
   int n = static_cast<int>(sections.size());
+  if (n == 0) return {};
+  s = wrapS(s);
+  // Rounding can put s * n / length on n itself; the index stays on the loop.
+  float f = n > 0 && length > 0 ? s * static_cast<float>(n) / length : 0.f;
+  int i = std::clamp(static_cast<int>(f), 0, n - 1);
+  float t = std::clamp(f - static_cast<float>(i), 0.f, 1.f);
   const TrackSection& a = sections[i % n];
   const TrackSection& b = sections[(i + 1) % n];
   TrackSection r;
@@ -119,6 +122,8 @@ TrackLayout computeTrackLayout(const TrackDesc& d) {
   sl::Spline base;
   base.setPoints(pts, true);
   out.length = base.length();
+  if (!std::isfinite(out.length) || out.length < 10)
+    throw sl::DataError::at(d.file, "", "centerLine", "the points make no usable loop");
   std::vector<float> pointS;
   for (int i = 0; i < static_cast<int>(pts.size()); ++i)
     pointS.push_back(base.parameterOfPoint(i) * out.length);

@@ -34,13 +34,14 @@ constexpr float kShoulderTile = 6;
 class SectionGrid {
  public:
   static constexpr float kCell = 20;
+  static constexpr float kMaxRadius = 1000;  // metres; the terrain asks within a few hundred
   explicit SectionGrid(const TrackLayout& l) : layout_(l) {
     for (int i = 0; i < static_cast<int>(l.sections.size()); ++i)
       cells_[key(l.sections[i].centre)].push_back(i);
   }
   template <class F>
   void near(const Vec3& p, float radius, F&& f) const {
-    int r = static_cast<int>(std::ceil(radius / kCell));
+    int r = static_cast<int>(std::ceil(std::clamp(radius, 0.f, kMaxRadius) / kCell));
     int cx = cell(p.x), cz = cell(p.z);
     for (int x = cx - r; x <= cx + r; ++x)
       for (int z = cz - r; z <= cz + r; ++z) {
@@ -51,7 +52,15 @@ class SectionGrid {
   }
 
  private:
-  static int cell(float v) { return static_cast<int>(std::floor(v / kCell)); }
+  // Clamped: a described track lies within a few kilometres, and a far query
+  // point (the terrain's margin) must not overflow the cell index.
+  static int cell(float v) {
+    float c = std::floor(v / kCell);
+    if (!(c > -kMaxCell)) c = -kMaxCell;  // also NaN
+    if (c > kMaxCell) c = kMaxCell;
+    return static_cast<int>(c);
+  }
+  static constexpr float kMaxCell = 1 << 20;
   static long long pack(int x, int z) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(z); }
   static long long key(const Vec3& p) { return pack(cell(p.x), cell(p.z)); }
   const TrackLayout& layout_;

@@ -163,7 +163,19 @@ TEST(AnimatorController, BadDataNamesTheProblem) {
       R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A", "conditions": [["P", "==", 1]]}]})",
       R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A"}]})",
       R"({"clips": {"C": {"tracks": [{"property": "wobble", "curve": []}]}}, "states": [{"name": "A"}]})",
+      R"({"clips": {"C": {"loop": 3.4e38}}, "states": [{"name": "A", "clip": "C"}]})",
+      R"({"clips": {"C": {"length": 1e39}}, "states": [{"name": "A", "clip": "C"}]})",
+      R"({"clips": {"C": {"events": [{"name": "E", "time": -1}]}}, "states": [{"name": "A", "clip": "C"}]})",
+      R"({"clips": {"C": {"events": [{"name": "E", "int": 4294967296}]}}, "states": [{"name": "A"}]})",
+      R"({"parameters": [{"name": "P", "default": 1e39}], "states": [{"name": "A"}]})",
+      R"({"clips": {"C": {"tracks": [{"property": "alpha", "curve": [[1, 0], [0, 1]]}]}}, "states": [{"name": "A"}]})",
   };
-  for (const char* c : cases)
-    EXPECT_THROW(AnimatorController::parse(Json::parse(c), "bad.json"), DataError) << c;
+  for (const char* c : cases) {
+    try {
+      AnimatorController::parse(Json::parse(c), "bad.json");
+      ADD_FAILURE() << "accepted " << c;
+    } catch (const DataError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("bad.json: ", 0), 0u) << e.what();
+    }
+  }
 }

@@ -42,13 +42,17 @@ TEST(AnimationCurve, SteppedKeyHoldsAndAddKeyKeepsOrder) {
 }
 
 TEST(AnimationCurve, ParsesBothJsonFormsAndRejectsBadKeys) {
-  auto a = AnimationCurve::fromJson(sl::Json::parse(R"([[1, 4, 0, 0], [0, 2]])"));
+  auto a = AnimationCurve::fromJson(sl::Json::parse(R"([[0, 2], [1, 4, 0, 0]])"));
   ASSERT_EQ(a.keys().size(), 2u);
-  EXPECT_FLOAT_EQ(a.keys()[0].time, 0);  // sorted
+  EXPECT_FLOAT_EQ(a.keys()[1].value, 4);
   auto b = AnimationCurve::fromJson(
       sl::Json::parse(R"({"keys": [{"t": 0, "v": 1, "out": "inf"}, {"t": 1, "v": 2}]})"));
   EXPECT_TRUE(std::isinf(b.keys()[0].outTangent));
-  for (const char* bad : {R"(3)", R"([[0]])", R"([{"t": 0}])", R"([["a", 1]])"})
+  // Keys out of time order, twice at one time, a step where a number belongs,
+  // and numbers a float cannot hold are refused as well as malformed keys.
+  for (const char* bad :
+       {R"(3)", R"([[0]])", R"([{"t": 0}])", R"([["a", 1]])", R"([[1, 4], [0, 2]])", R"([[0, 1], [0, 2]])",
+        R"([["inf", 1]])", R"([[0, "inf"]])", R"([[0, 1e39]])", R"([[1e6, 1]])"})
     EXPECT_THROW(AnimationCurve::fromJson(sl::Json::parse(bad)), std::invalid_argument) << bad;
 }
 

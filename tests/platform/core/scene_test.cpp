@@ -26,7 +26,7 @@ class Linker : public Component {
   void readFields(FieldReader& r) override {
     r.field("target", target);
     r.field("peer", peer);
-    r.field("speed", speed);
+    r.field("speed", speed, {0, 100});
     r.field("count", count);
     r.field("label", label);
   }
@@ -141,6 +141,17 @@ TEST_F(Scenes, BadDataIsOneLineNamingFileObjectAndField) {
        "scenes/Bad.json: A: template: missing template 'templates/Ghost.json'"},
       {R"({"objects": [{"name": "A", "layer": "Nope"}]})", "scenes/Bad.json: A: layer: unknown layer 'Nope'"},
       {R"({"objects": [{"name": "A"})", "scenes/Bad.json: not valid JSON"},
+      // Numbers: beyond a double, outside the field's range, beyond an int, beyond a float.
+      {R"({"objects": [{"name": "A", "components": [{"type": "TestLinker", "speed": 1e400}]}]})",
+       "scenes/Bad.json: speed: number overflow parsing '1e400'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "TestLinker", "speed": -3}]}]})",
+       "scenes/Bad.json: A: TestLinker.speed: value -3 is outside 0..100"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "TestLinker", "count": 4294967296}]}]})",
+       "scenes/Bad.json: A: TestLinker.count: value 4294967296 is outside"},
+      {R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+       "scenes/Bad.json: A: position: [1]: value 1e+39 is outside"},
+      {R"({"objects": [{"name": "A", "layer": 4294967301}]})", "scenes/Bad.json: A: layer: value 4294967301"},
+      {R"({"objects": [{"name": "A", "active": 1}]})", "scenes/Bad.json: A: active: expected true or false"},
   };
   for (const Case& c : cases) {
     assets.write("scenes/Bad.json", c.scene);
@@ -152,6 +163,16 @@ TEST_F(Scenes, BadDataIsOneLineNamingFileObjectAndField) {
       EXPECT_EQ(msg.rfind(c.expected, 0), 0u) << msg;
       EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
     }
+  }
+  // Nesting deep enough to overflow the stack of any recursive walk is refused
+  // while parsing.
+  assets.write("scenes/Deep.json",
+               R"({"objects": [{"name": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}");
+  try {
+    world.scenes().loadNow("Deep");
+    ADD_FAILURE() << "deep nesting accepted";
+  } catch (const DataError& e) {
+    EXPECT_STREQ(e.what(), "scenes/Deep.json: name: nested deeper than 100 levels");
   }
   try {
     world.scenes().loadNow("Missing");

@@ -288,6 +288,15 @@ TEST(InputScript, BadEventsAreErrorsNamingTheFileAndField) {
       {R"({"evnts": []})", "s.json: evnts: unknown field"},
       {R"({"events": [{"t": 1, "tilt": "left"}]})", "events[0]: tilt: expected a number"},
       {"{not json", "s.json: not valid JSON"},
+      {R"({"events": [{"t": 1e39, "tilt": 0.1}]})", "events[0]: t: value 1e+39 is outside"},
+      {R"({"events": [{"t": 1e400, "tilt": 0.1}]})", "s.json: t: number overflow"},
+      {R"({"events": [{"t": -1, "tilt": 0.1}]})", "events[0]: t: value -1 is outside"},
+      {R"({"events": [{"t": 1, "touch": 4294967296, "x": 0.5, "y": 0.5, "phase": "down"}]})",
+       "events[0]: touch: expected a finger"},
+      {R"({"events": [{"t": 1, "touch": 0, "x": 7, "y": 0.5, "phase": "down"}]})", "events[0]: x: value 7"},
+      {R"({"events": [{"t": 1, "tilt": 40}]})", "events[0]: tilt: value 40"},
+      {R"({"events": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+       "s.json: events: nested deeper than"},
   };
   for (const Case& c : cases) {
     try {

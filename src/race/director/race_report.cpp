@@ -1,0 +1,89 @@
+#include "race/director/race_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/config/config_enums.h"
+#include "core/global/xglobal.h"
+#include "platform/core/log.h"
+#include "race/director/race_options.h"
+#include "race/director/race_scene.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/race_context.h"
+#include "vehicle/race_link.h"
+
+namespace {
+
+// Finishing order: the cars that finished by their time, then the rest in
+// race order; in an elimination race the knocked-out cars follow, last out first.
+std::vector<const XCarController*> finishingOrder(const RaceScene& race) {
+  const bool elimination = race.match().type == MatchType::Elimination;
+  std::vector<const XCarController*> cars;
+  for (const auto& c : race.rankedCars)
+    if (c && (!elimination || c->race.eliminatedOrder < 0)) cars.push_back(c.get());
+  std::stable_sort(cars.begin(), cars.end(), [](const XCarController* a, const XCarController* b) {
+    if (a->race.finished != b->race.finished) return a->race.finished;
+    return a->race.finished && a->race.finishTime < b->race.finishTime;
+  });
+  if (elimination)
+    for (auto it = race.eliminatedCars.rbegin(); it != race.eliminatedCars.rend(); ++it)
+      if (*it) cars.push_back(it->get());
+  return cars;
+}
+
+sl::Json carEntry(const XCarController& car, int position, bool player) {
+  sl::Json e;
+  e["name"] = car.race.playerName;
+  e["player"] = player;
+  e["car"] = car.race.carIdx;
+  e["position"] = position;
+  e["time"] = car.race.finished ? sl::Json(car.race.finishTime) : sl::Json(nullptr);
+  e["laps"] = car.race.curLap;
+  e["eliminated"] = car.race.eliminatedOrder >= 0;
+  return e;
+}
+
+sl::Json bonus(const CarHudLink& hud) {
+  sl::Json b;
+  b["totalFlyTime"] = hud.totalFlyTime;
+  b["totalDriftDis"] = hud.totalDriftDis;
+  b["cityBreakCount"] = hud.cityBreakCount;
+  b["safeDriveCount"] = hud.safeDriveCount;
+  b["brushPastCount"] = hud.brushPastCount;
+  b["perfectNitroCount"] = hud.perfectNitroCount;
+  b["perfectDrift"] = hud.perfectDrift;
+  b["reduceMaintainNum"] = hud.reduceMaintainNum;
+  return b;
+}
+
+}  // namespace
+
+sl::Json raceReport(const RaceScene& race) {
+  const XGameConfigs::Match& m = race.match();
+  const bool tutorial = XGlobal::instance && m.scene == XGlobal::instance->guideMatch.scene;
+  sl::Json match;
+  match["level"] = tutorial ? 0 : XGlobal::curBigLv + 1;
+  match["match"] = tutorial ? 0 : XGlobal::curSubLv + 1;
+  match["scene"] = m.scene;
+  match["type"] = matchTypeKey(m.type);
+  match["laps"] = m.lap;
+  sl::Json cars = sl::Json::array();
+  int position = 0;
+  for (const XCarController* c : finishingOrder(race))
+    cars.push_back(carEntry(*c, ++position, c == race.playerCar.get()));
+  sl::Json out;
+  out["match"] = match;
+  out["seed"] = RaceRunOptions::seed;
+  out["cars"] = cars;
+  out["bonus"] = bonus(RaceContext::of(race.world()).hud());
+  return out;
+}
+
+bool appendRaceReport(const std::string& file, const RaceScene& race) {
+  const std::string line = raceReport(race).dump() + "\n";
+  FILE* f = std::fopen(file.c_str(), "a");
+  bool ok = f && std::fputs(line.c_str(), f) >= 0;
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "streetline: %s: cannot write the race report\n", file.c_str());
+  return ok;
+}
