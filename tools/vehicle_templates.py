@@ -121,6 +121,15 @@ def hexcolor(h):
     return [int(h[1:3], 16) / 255, int(h[3:5], 16) / 255, int(h[5:7], 16) / 255]
 
 
+def car_clips(klass):
+    """The controller's sound clips (tools/gen_audio.py makes them): the engine
+    note of the car's class and the sounds every car shares."""
+    a = "audio/car/"
+    return {"engineClip": a + "engine_%s.ogg" % klass, "skidClip": a + "skid.ogg", "impactClip": a + "impact.ogg",
+            "jet1Clip": a + "jet1.ogg", "jet2Clip": a + "jet2.ogg", "touchGroundClip": a + "touch_ground.ogg",
+            "jetStopClip": a + "jet_stop.ogg"}
+
+
 def car_template(index, klass, paint, changes):
     name = "Car%02d" % index
     shape = dict(CLASS_SHAPES[klass])
@@ -151,6 +160,7 @@ def car_template(index, klass, paint, changes):
         "fxAccNitro2": [p + "Meshes/Exhaust/Nitro2"],
         "fastSpeedFx": p + "FastSpeedFx",
     }
+    controller.update(car_clips(klass))
     controller.update({k: v for k, v in CURVES.items()})
     return car_tree(name, shape, controller, wheels, ai_driver(p))
 

@@ -14,6 +14,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
+#include "presentation/audio_player.h"
 #include "profile/local_db.h"
 #include "race/director/race_options.h"
 #include "vehicle/car_telemetry.h"
@@ -24,9 +25,15 @@ namespace {
 constexpr float kHeadlessFrame = 1.f / 60.f;  // seconds per frame when headless
 constexpr float kMaxFrame = 0.1f;             // a longer real frame is clamped (debugger, window drag)
 
-// The cars' sound volume is the player's setting in the profile.
-struct ProfileSound : CarAudioLink {
-  float soundVolume() const override { return LocalDB::soundVolume; }
+// The cars' voice lines and sound volume come from the audio player.
+struct PlayerSound : CarAudioLink {
+  void playSound(const char* name) override {
+    if (AudioPlayer* p = AudioPlayer::instance.get()) p->playSound(std::string(name));
+  }
+  float soundVolume() const override {
+    const AudioPlayer* p = AudioPlayer::instance.get();
+    return p ? p->effectVolume() : LocalDB::soundVolume;
+  }
 };
 
 // SIGTERM or SIGINT ends the run after the frame in progress, as a quit does:
@@ -79,10 +86,11 @@ int App::run() {
       sayError(services.refusal());
       return 1;
     }
-    ProfileSound sound;  // outlives the world that uses it
+    PlayerSound sound;  // outlives the world that uses it
     sl::World world;
     installSystems(world, options_);
-    // Driving tools, and the profile's sound volume until the audio player lands.
+    AudioPlayer::create(world);
+    // Driving tools, and the cars' way to the audio player.
     RaceContext& race = RaceContext::of(world);
     race.setOptions({options_.car, options_.overview});
     race.setAudio(&sound);

@@ -1,6 +1,9 @@
 #include "presentation/presentation_components.h"
 
 #include "platform/core/registry.h"
+#include "presentation/audio_loops.h"
+#include "presentation/audio_player.h"
+#include "presentation/audio_ui_sounds.h"
 #include "presentation/fx_auto_destruct.h"
 #include "presentation/shadow_projector.h"
 
@@ -8,4 +11,8 @@ void registerPresentationComponents() {
   auto& r = sl::ComponentRegistry::instance();
   r.add<ShadowProjector>("ShadowProjector");
   r.add<FxAutoDestruct>("FxAutoDestruct");
+  r.add<AudioPlayer>("AudioPlayer");
+  r.add<UITapSound>("UITapSound");
+  r.add<UIActiveSound>("UIActiveSound");
+  r.add<Audio>("Audio");
 }

@@ -1,5 +1,6 @@
 // Registers the scene effect components (shadow projector, effect clean-up)
-// under the names templates and scenes use.
+// and the audio components (player, UI sounds, scene loops) under the names
+// templates and scenes use.
 #pragma once
 
 void registerPresentationComponents();

@@ -169,6 +169,16 @@ TEST_F(CoreFixture, SecondGlobalObjectRemovesItselfAndTheFirstStays) {
   EXPECT_EQ(XUser::instance->cars.size(), 2u);
 }
 
+TEST_F(CoreFixture, ThePlayerModelLivesAsLongAsTheGlobalObjectThatMadeIt) {
+  {
+    Run run;
+    run.world.createObject("XGlobal2")->addComponent<XGlobal>();
+    run.world.frame(0.016f);  // the duplicate goes; the model stays
+    EXPECT_NE(XUser::instance, nullptr);
+  }
+  EXPECT_EQ(XUser::instance, nullptr);
+}
+
 TEST_F(CoreFixture, EnteringTheFirstSceneAgainKeepsTheFirstGlobalObjectAndPrefabs) {
   testutil::TempAssets assets;
   for (const char* f : {"data/NameDict.json", "data/Tips.json"})

@@ -73,7 +73,11 @@ void XGlobal::awake() {
 }
 
 void XGlobal::onDestroy() {
-  if (instance.get() == this) instance.reset();
+  if (instance.get() != this) return;
+  instance.reset();
+  // The player model's cars point into the catalogue of this run's global
+  // object: a model left behind would read freed memory in the next world.
+  XUser::release();
 }
 
 void XGlobal::loadTextResources() {

@@ -12,6 +12,7 @@
 #include "core/config/game_configs.h"
 #include "core/config/global_data.h"
 #include "core/config/read_only.h"
+#include "core/global/game_sound.h"
 #include "core/global/xvariant.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -26,6 +27,7 @@ class XGlobal : public sl::Component {
   using XReadOnly = ::XReadOnly;
   using VipSet = ::VipSet;
   using XVariant = ::XVariant;
+  using GameSound = ::GameSound;  // the race effects played by name
 
   static constexpr const char* NAME_DICT = "data/NameDict.json";  // "Data/NameDict"
   static constexpr const char* TIPS = "data/Tips.json";           // "Data/Tips"

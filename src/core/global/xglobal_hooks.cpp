@@ -28,3 +28,11 @@ void XGlobalProfileHooks::recordScreenSize() {
 MatchType XGlobalProfileHooks::currentMatchType() const {
   return XGlobal::instance ? XGlobal::instance->curCfgMatch.type : MatchType::Classic;
 }
+
+void XGlobalProfileHooks::updateMusicState(bool on) {
+  if (audio_) audio_->updateMusicState(on);
+}
+
+void XGlobalProfileHooks::updateSoundState(bool on) {
+  if (audio_) audio_->updateSoundState(on);
+}

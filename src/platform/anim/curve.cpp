@@ -45,7 +45,7 @@ static float hermite(const Keyframe& a, const Keyframe& b, float t) {
 
 float AnimationCurve::evaluate(float t) const {
   if (keys_.empty()) return 0;
-  if (t <= keys_.front().time) return keys_.front().value;
+  if (!(t > keys_.front().time)) return keys_.front().value;  // NaN too: no key lies after it
   if (t >= keys_.back().time) return keys_.back().value;
   auto hi =
       std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });

@@ -44,11 +44,15 @@ struct EventReader {
     if (!it->is_string()) fail(name, "expected a string");
     return it->get<std::string>();
   }
-  // Every member must be one this kind of event knows.
+  // Every member must be one this kind of event knows. (An iterator, not a
+  // structured binding: clang 14, the sanitizer build's compiler, cannot
+  // capture a binding in the lambda.)
   void onlyFields(std::initializer_list<const char*> known) const {
-    for (auto& [name, v] : j.items())
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& name = it.key();
       if (std::find_if(known.begin(), known.end(), [&](const char* k) { return name == k; }) == known.end())
         fail(name, "unknown field");
+    }
   }
 };
 }  // namespace

@@ -136,7 +136,7 @@ struct RigidBody::Impl {
 
 // Watches the transforms of static colliders: of the hundreds a track has,
 // only the few that code moves (or moves to another layer) are looked at.
-struct PhysicsWorld::Impl : TransformWatcher {
+struct PhysicsWorld::Impl final : TransformWatcher {
   Impl();
   ~Impl();
   void transformChanged(Transform& t) override;

@@ -1,11 +1,13 @@
 // The one place where the race fills the seams of the layers below it (the
 // cars' race context, the AI drivers' view of the race) and where the silent
-// defaults of the HUD, audio and camera seams live.
+// defaults of the HUD and camera seams live; the race's sounds and music go
+// to the audio player.
 #include "race/director/race_services.h"
 
 #include "platform/anim/tween.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "presentation/audio_player.h"
 #include "race/ai/ai_car.h"
 #include "race/director/race_hud.h"
 #include "race/director/race_scene.h"
@@ -99,9 +101,33 @@ void RaceHud::bindPlayerCar(XCarController& car) {
 RaceAudio::~RaceAudio() {
   if (registeredAudio == this) registeredAudio = nullptr;
 }
+namespace {
+// The game's audio player (silent while it does not exist, as in tests).
+class PlayerRaceAudio : public RaceAudio {
+ public:
+  void playSound(std::string_view name) override {
+    if (AudioPlayer* p = AudioPlayer::instance.get()) p->playSound(std::string(name));
+  }
+  void stopSound(std::string_view name) override {
+    if (AudioPlayer* p = AudioPlayer::instance.get()) p->stopSound(std::string(name));
+  }
+  void playMusic(std::string_view name) override {
+    if (AudioPlayer* p = AudioPlayer::instance.get()) p->playMusic(std::string(name));
+  }
+  void applySettings(bool musicOn, bool soundOn, float musicVolume, float soundVolume) override {
+    AudioPlayer* p = AudioPlayer::instance.get();
+    if (!p) return;
+    p->updateMusicState(musicOn);
+    p->updateSoundState(soundOn);
+    p->setMusicVolume(musicVolume);
+    p->setSoundVolume(soundVolume);
+  }
+};
+}  // namespace
+
 RaceAudio& RaceAudio::current() {
-  static RaceAudio silent;
-  return registeredAudio ? *registeredAudio : silent;
+  static PlayerRaceAudio player;
+  return registeredAudio ? *registeredAudio : player;
 }
 void RaceAudio::setCurrent(RaceAudio* audio) { registeredAudio = audio; }
 

@@ -15,6 +15,7 @@ TEST(AnimationCurve, ReturnsKeyValuesAtKeyTimesAndClampsOutside) {
   EXPECT_FLOAT_EQ(c.evaluate(3), -1);
   EXPECT_FLOAT_EQ(c.evaluate(-10), 2);
   EXPECT_FLOAT_EQ(c.evaluate(10), -1);
+  EXPECT_FLOAT_EQ(c.evaluate(NAN), 2);
 }
 
 TEST(AnimationCurve, HermiteBetweenKeysUsesTangents) {

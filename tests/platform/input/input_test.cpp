@@ -286,6 +286,9 @@ TEST(InputScript, BadEventsAreErrorsNamingTheFileAndField) {
       {R"({"events": [{"t": 1}, {"key": "N", "down": true}]})", "events[0]"},
       {R"({"events": [{"t": 0, "tilt": 0.1}, {"key": "N", "down": true}]})", "events[1]: t: missing"},
       {R"({"evnts": []})", "s.json: evnts: unknown field"},
+      // A name from the file is echoed with its control characters escaped: still one line.
+      {R"({"ev\nts": [], "events": []})", "s.json: ev\\nts: unknown field"},
+      {R"({"events": [{"t": 1, "key": "Left", "down": true, "a\tb": 0}]})", "events[0]: a\\x09b: unknown field"},
       {R"({"events": [{"t": 1, "tilt": "left"}]})", "events[0]: tilt: expected a number"},
       {"{not json", "s.json: not valid JSON"},
       {R"({"events": [{"t": 1e39, "tilt": 0.1}]})", "events[0]: t: value 1e+39 is outside"},
