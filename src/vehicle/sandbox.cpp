@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/config/read_only.h"
-#include "platform/audio/audio.h"
 #include "platform/core/errors.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -129,12 +128,9 @@ void startFreeDrive(sl::World& world) {
                                           road->startingPoints[0]->transform().rotation());
   XCarCamera* cam = world.findComponent<XCarCamera>(true);
   if (!cam) {
-    // A scene without a chase camera gets the whole one: rig, lens and blur, and the ears.
+    // A scene without a chase camera gets the whole one: rig, lens, blur and the ears.
     try {
-      sl::SceneObject* rig = world.instantiate(kCarCameraTemplate);
-      cam = rig->getComponent<XCarCamera>();
-      sl::SceneObject* lens = rig->find("SceneCamera");
-      if (lens && !sl::AudioListener::active()) lens->addComponent<sl::AudioListener>();
+      cam = world.instantiate(kCarCameraTemplate)->getComponent<XCarCamera>();
     } catch (const sl::DataError& e) {
       sl::log::error("free drive: {}", e.what());
     }
