@@ -107,11 +107,9 @@ def main():
                                                 "fogStart": 120, "fogEnd": 520}]},
         {"name": "Sun", "rotation": [40, 30, 0], "components": [{"type": "Light", "color": "#fff4e0",
                                                                  "intensity": 0.9}]},
-        {"name": "MainCamera", "tag": "MainCamera", "position": [60, 3, -110],
-         "components": [{"type": "Camera", "fieldOfView": 58, "nearClip": 0.3, "farClip": 700,
-                         "cullingMask": ["Default", "TransparentFX", "Vehicle", "Flash", "Road", "Item",
-                                         "Scenery"]},
-                        {"type": "XFollowCamera"}]},
+        # The chase camera (assets/templates/CarCamera.json), waiting behind the spawn.
+        {"name": "CarCamera", "template": "CarCamera", "position": [60, 3, -110],
+         "components": [{"type": "XOverviewCamera"}]},
         # A triangle-mesh ground: ray casts stay exact over its whole size.
         {"name": "Ground", "layer": "Road",
          "components": [{"type": "MeshRenderer", "mesh": {"shape": "plane", "size": [700, 0, 700], "color": GRASS}},

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace sl {
 class SceneObject;
@@ -46,6 +48,8 @@ class CarHudLink {
   virtual void updateFlyTime(float /*seconds*/) {}
   // The HUD's base object; the nitro button highlights live under it.
   virtual sl::SceneObject* hudBase() { return nullptr; }
+  // Game over: the chase camera's finish effects (template names) on the HUD camera.
+  virtual void showCompleteFx(const std::vector<std::string>& /*effects*/) {}
 
   // Race bonus counters (cleared by the HUD when a race starts).
   float totalFlyTime = 0;   // seconds

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/config/read_only.h"
-#include "platform/audio/audio.h"
 #include "platform/core/errors.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -19,6 +18,7 @@
 #include "platform/render/render_system.h"
 #include "profile/local_db.h"
 #include "race/road/road_system.h"
+#include "vehicle/car_camera.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 #include "vehicle/car_keyboard_input.h"
@@ -26,6 +26,10 @@
 #include "vehicle/skidmarks.h"
 
 using sl::Vec3;
+
+namespace {
+constexpr const char* kCarCameraTemplate = "CarCamera";  // assets/templates
+}  // namespace
 
 // ---- the sandbox driver --------------------------------------------------------
 
@@ -80,8 +84,8 @@ XCarController* XSandboxDriver::spawnCar() {
   bindDesktopControls(*c, *world().createObject("Controls", &transform()));
 
   hud_.raceSwitches = RaceSwitches{};
-  if (auto* cam = world().findComponent<XFollowCamera>()) {
-    cam->target = car;
+  if (XCarCamera* cam = XCarCamera::instance.get()) {
+    cam->setCar(c);
     cam->snap();
   }
   return c;
@@ -126,61 +130,46 @@ void startFreeDrive(sl::World& world) {
       road && !road->startingPoints.empty() && road->startingPoints[0])
     o->transform().setPositionAndRotation(road->startingPoints[0]->transform().position(),
                                           road->startingPoints[0]->transform().rotation());
-  if (!world.findComponent<XFollowCamera>(true)) {
-    // A scene without its own camera gets a whole one: lens, ears and the follow.
-    sl::SceneObject* cam = world.createObject("FollowCamera");
-    if (!world.findComponent<sl::Camera>()) cam->addComponent<sl::Camera>();
-    if (!sl::AudioListener::active()) cam->addComponent<sl::AudioListener>();
-    cam->addComponent<XFollowCamera>();
+  XCarCamera* cam = world.findComponent<XCarCamera>(true);
+  if (!cam) {
+    // A scene without a chase camera gets the whole one: rig, lens, blur and the ears.
+    try {
+      cam = world.instantiate(kCarCameraTemplate)->getComponent<XCarCamera>();
+    } catch (const sl::DataError& e) {
+      sl::log::error("free drive: {}", e.what());
+    }
   }
+  // Driving without a race may look at the whole track.
+  if (cam && !cam->object().getComponent<XOverviewCamera>()) cam->object().addComponent<XOverviewCamera>();
   o->addComponent<XSandboxDriver>();
 }
 
-// ---- follow camera -----------------------------------------------------------
+// ---- overview ------------------------------------------------------------------
 
-void XFollowCamera::readFields(sl::FieldReader& r) {
-  r.field("target", target);
-  r.field("distance", distance);
-  r.field("height", height);
-  r.field("lookHeight", lookHeight);
-  r.field("yawFollow", yawFollow);
-  r.field("heightFollow", heightFollow);
-  r.field("overview", overview);
-}
+void XOverviewCamera::readFields(sl::FieldReader& r) { r.field("overview", overview); }
 
-void XFollowCamera::start() {
+void XOverviewCamera::start() {
   if (RaceContext::of(world()).options().overview) overview = true;
+  if (sl::Camera* l = lens()) followFar_ = l->farClip;
 }
 
-namespace {
-// Yaw of the car's travel (its body when slow), degrees.
-float travelYaw(const XCarController& car) {
-  Vec3 d = car.trans->forward();
-  if (car.rigid) {
-    const Vec3 v = car.rigid->velocity();
-    if (v.x * v.x + v.z * v.z > 4) d = v;
-  }
-  // In a drift sit 30 % of the way from the body toward the travel.
-  const float body = std::atan2(car.trans->forward().x, car.trans->forward().z) * sl::kRad2Deg;
-  const float travel = std::atan2(d.x, d.z) * sl::kRad2Deg;
-  const bool drifting = car.drive.state == XCarController::CarState::Drift ||
-                        car.drive.state == XCarController::CarState::DriftOver;
-  return drifting ? body + sl::deltaAngle(body, travel) * 0.3f : travel;
+// The rig's lens: on its child "SceneCamera", or on the rig itself.
+sl::Camera* XOverviewCamera::lens() const {
+  if (sl::SceneObject* child = object().find("SceneCamera"))
+    if (auto* c = child->getComponent<sl::Camera>()) return c;
+  return object().getComponent<sl::Camera>();
 }
-}  // namespace
 
-void XFollowCamera::snap() {
-  XCarController* car = target.get();
-  if (!car || !car->trans) return;
-  yaw_ = std::atan2(car->trans->forward().x, car->trans->forward().z) * sl::kRad2Deg;
-  height_ = car->trans->position().y + height;
-  placed_ = true;
-  lateUpdate();
+void XOverviewCamera::setChaseEnabled(bool enabled) {
+  XCarCamera* chase = object().getComponent<XCarCamera>();
+  if (!chase || chase->enabled() == enabled) return;
+  chase->setEnabled(enabled);
+  if (enabled) chase->snap();
 }
 
 // Above the middle of the loop, high enough that the lens takes in all of it
 // with the world's +z at the top of the picture.
-void XFollowCamera::placeOverview() {
+void XOverviewCamera::placeOverview() {
   const XRoadSystem* road = RaceContext::of(world()).road();
   if (!road || road->nodeCount() == 0) return;
   Vec3 lo(1e9f), hi(-1e9f);
@@ -188,24 +177,23 @@ void XFollowCamera::placeOverview() {
     lo = glm::min(lo, road->nodePosition(i));
     hi = glm::max(hi, road->nodePosition(i));
   }
-  auto* lens = object().getComponent<sl::Camera>();
-  const float fov = lens ? lens->fieldOfView : 60.f;
-  const float aspect = lens && sl::RenderSystem::current()
-                           ? lens->aspect(sl::RenderSystem::current()->screenSize())
-                           : 16.f / 9.f;
+  sl::Camera* l = lens();
+  const float fov = l ? l->fieldOfView : 60.f;
+  const float aspect =
+      l && sl::RenderSystem::current() ? l->aspect(sl::RenderSystem::current()->screenSize()) : 16.f / 9.f;
   const float margin = 40;  // metres of scenery around the road
   const float halfH = (hi.z - lo.z) * 0.5f + margin, halfW = (hi.x - lo.x) * 0.5f + margin;
   const float tanHalf = std::tan(fov * 0.5f * sl::kDeg2Rad);
   const float up = std::max(halfH / tanHalf, halfW / (tanHalf * aspect));
   const Vec3 centre = (lo + hi) * 0.5f;
-  if (lens) lens->farClip = std::max(followFar_, up + (hi.y - lo.y) + 200);
+  if (l) l->farClip = std::max(followFar_, up + (hi.y - lo.y) + 200);
   setFog(false);
   transform().setPosition(Vec3(centre.x, hi.y + up, centre.z));
   transform().lookAt(centre, Vec3(0, 0, 1));
 }
 
 // The scene's fog would grey out everything from that height: off while above.
-void XFollowCamera::setFog(bool following) {
+void XOverviewCamera::setFog(bool following) {
   auto* env = world().findComponent<sl::SceneEnvironment>();
   if (!env || (following && !fogSaved_)) return;
   if (!following && !fogSaved_) {
@@ -215,33 +203,14 @@ void XFollowCamera::setFog(bool following) {
   env->settings.fog = following ? sceneFog_ : false;
 }
 
-void XFollowCamera::lateUpdate() {
-  auto* lens = object().getComponent<sl::Camera>();
-  if (lens && followFar_ == 0) followFar_ = lens->farClip;
+void XOverviewCamera::lateUpdate() {
   if (const sl::Input* in = sl::Input::current(); in && in->keyDown("C")) {
     overview = !overview;
-    if (!overview && lens) lens->farClip = followFar_;
-    if (!overview) setFog(true);
-    placed_ = false;
+    if (!overview) {
+      if (sl::Camera* l = lens()) l->farClip = followFar_;
+      setFog(true);
+    }
   }
-  if (overview) {
-    placeOverview();
-    return;
-  }
-  XCarController* car = target.get();
-  if (!car || !car->trans) return;
-  if (!placed_) {
-    snap();
-    return;
-  }
-  const float dt = sl::Time::deltaTime();
-  const Vec3 p = car->trans->position();
-  yaw_ += sl::deltaAngle(yaw_, travelYaw(*car)) * sl::clamp01(yawFollow * dt);
-  height_ = sl::lerp(height_, p.y + height, heightFollow * dt);
-  const float r = yaw_ * sl::kDeg2Rad;
-  const Vec3 back(std::sin(r), 0, std::cos(r));
-  Vec3 at = p - back * distance;
-  at.y = height_;
-  transform().setPosition(at);
-  transform().lookAt(p + Vec3(0, lookHeight, 0));
+  setChaseEnabled(!overview);
+  if (overview) placeOverview();
 }

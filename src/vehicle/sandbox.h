@@ -1,7 +1,7 @@
 // Driving without a race: the "Sandbox" scene and free drive. XSandboxDriver
 // builds the chosen car as the race director would, binds the keyboard to its
 // inputs, releases it once it has settled on its springs (the engine then
-// pulls by itself) and points a simple follow camera at it. It fills the
+// pulls by itself) and points the chase camera at it. It fills the
 // race's context as a race would: its own switchboard HUD and the road.
 #pragma once
 
@@ -15,8 +15,9 @@
 
 class XCarController;
 namespace sl {
+class Camera;
 class World;
-}
+}  // namespace sl
 
 class XSandboxDriver : public sl::Component {
  public:
@@ -43,32 +44,28 @@ class XSandboxDriver : public sl::Component {
   bool joined_ = false;
 };
 
-// Follows a car from behind and above, looking along its travel. "C" swaps
-// to an overview straight down on the whole road loop and back, for looking
-// at a track's layout.
-class XFollowCamera : public sl::Component {
+// The sandbox's look at a track's layout: "C" (or --overview) lifts the chase
+// camera's rig straight above the whole road loop, with the world's +z at the
+// top of the picture, and back down behind the car. The chase camera on the
+// same rig rests meanwhile.
+class XOverviewCamera : public sl::Component {
  public:
-  sl::Ref<XCarController> target;
-  float distance = 6.5f, height = 2.4f, lookHeight = 1.1f;
-  float yawFollow = 4, heightFollow = 8;  // per second
   bool overview = false;
 
   void readFields(sl::FieldReader& r) override;
-  // Jumps behind the target at once.
-  void snap();
 
  protected:
   void start() override;
   void lateUpdate() override;
 
  private:
+  sl::Camera* lens() const;
   void placeOverview();
   void setFog(bool following);
+  void setChaseEnabled(bool enabled);
 
-  float yaw_ = 0, height_ = 0;
   float followFar_ = 0;  // the lens's far plane while following
   bool sceneFog_ = true, fogSaved_ = false;
-  bool placed_ = false;
 };
 
 // Adds a free-drive driver to the loaded scene when it has none.

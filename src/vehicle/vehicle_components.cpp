@@ -1,5 +1,6 @@
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
+#include "vehicle/car_camera.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 #include "vehicle/car_keyboard_input.h"
@@ -28,5 +29,6 @@ void registerVehicleComponents() {
   r.add<CarLightRay>("CarLightRay");
   r.add<XHeadlightPool>("XHeadlightPool");
   r.add<XSandboxDriver>("XSandboxDriver");
-  r.add<XFollowCamera>("XFollowCamera");
+  r.add<XCarCamera>("XCarCamera");
+  r.add<XOverviewCamera>("XOverviewCamera");
 }

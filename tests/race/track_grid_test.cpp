@@ -115,7 +115,7 @@ TEST(TrackOverview, TheWholeLoopIsInViewFromAbove) {
   RaceContext::of(world).setRoad(road);  // as free drive registers the track's road
   sl::SceneObject* camObj = world.createObject("Cam");
   auto* lens = camObj->addComponent<sl::Camera>();
-  camObj->addComponent<XFollowCamera>()->overview = true;
+  camObj->addComponent<XOverviewCamera>()->overview = true;
   world.frame(kFrame);
   const sl::Vec2 screen(1280, 720);
   for (int i = 0; i < road->nodeCount(); ++i) {

@@ -12,6 +12,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/effects.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "race/track/track_view.h"
@@ -27,7 +28,16 @@ void addGridCamera(sl::World& world) {
   o->addComponent<XTrackView>()->view = "grid";
 }
 
-void runScene(benchmark::State& state, const char* scene, bool gles) {
+// The chase camera's nitro blur at its full strength (its camera switched it
+// off before the first frame).
+void blurOn(sl::World& world) {
+  if (auto* blur = world.findComponent<sl::RadialBlur>(true)) {
+    blur->setEnabled(true);
+    blur->strength = 0.2f;
+  }
+}
+
+void runScene(benchmark::State& state, const char* scene, bool gles, bool blur = false) {
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
@@ -54,6 +64,7 @@ void runScene(benchmark::State& state, const char* scene, bool gles) {
   world.scenes().loadNow(scene);
   if (!world.findComponent<sl::Camera>()) addGridCamera(world);
   for (int i = 0; i < 30; ++i) world.frame(1.f / 60.f);  // warm up: uploads, particles in flight
+  if (blur) blurOn(world);
   for (auto _ : state) world.frame(1.f / 60.f);
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -65,6 +76,7 @@ void BM_RenderTest_GL33(benchmark::State& state) { runScene(state, "RenderTest",
 void BM_RenderTest_GLES30(benchmark::State& state) { runScene(state, "RenderTest", true); }
 void BM_CityTrack_GL33(benchmark::State& state) { runScene(state, "LV1_City", false); }
 void BM_CityTrack_GLES30(benchmark::State& state) { runScene(state, "LV1_City", true); }
+void BM_CityTrackBlur_GL33(benchmark::State& state) { runScene(state, "LV1_City", false, true); }
 
 }  // namespace
 
@@ -72,4 +84,5 @@ BENCHMARK(BM_RenderTest_GL33)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseR
 BENCHMARK(BM_RenderTest_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_CityTrack_GL33)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_CityTrack_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_CityTrackBlur_GL33)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK_MAIN();

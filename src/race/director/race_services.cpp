@@ -13,10 +13,10 @@
 #include "race/director/race_scene.h"
 #include "race/guide/guide_item.h"
 #include "race/hud/game_ui.h"
+#include "vehicle/car_camera.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 #include "vehicle/car_keyboard_input.h"
-#include "vehicle/sandbox.h"
 
 // ---- the race as the cars and drivers see it ------------------------------------
 
@@ -68,26 +68,18 @@ RaceHud* registeredHud = nullptr;
 RaceAudio* registeredAudio = nullptr;
 RaceCamera* registeredCamera = nullptr;
 
-// Until the chase camera exists: the scene's follow camera, flown by the
-// start and then pointed at the player.
-class FollowCameraStandIn : public RaceCamera {
+// The scene's chase camera: the start flies its rig, then it follows the player.
+class ChaseCameraLink : public RaceCamera {
  public:
   sl::Transform* flyTransform() override {
-    XFollowCamera* cam = find();
-    return cam ? &cam->transform() : nullptr;
+    XCarCamera* cam = XCarCamera::instance.get();
+    return cam ? cam->trans : nullptr;
   }
   void follow(XCarController* car) override {
-    XFollowCamera* cam = find();
-    if (!cam) return;
-    sl::tween::killAll(cam->transform());
-    cam->target = car ? car->ref<XCarController>() : sl::Ref<XCarController>();
-    if (car) cam->snap();
-  }
-
- private:
-  static XFollowCamera* find() {
-    sl::World* w = sl::World::current();
-    return w ? w->findComponent<XFollowCamera>() : nullptr;
+    XCarCamera* cam = XCarCamera::instance.get();
+    if (!cam || !cam->trans) return;
+    sl::tween::killAll(*cam->trans);  // it catches up from where the fly-by left it
+    cam->setCar(car);
   }
 };
 }  // namespace
@@ -143,7 +135,7 @@ RaceCamera::~RaceCamera() {
   if (registeredCamera == this) registeredCamera = nullptr;
 }
 RaceCamera& RaceCamera::current() {
-  static FollowCameraStandIn standIn;
-  return registeredCamera ? *registeredCamera : standIn;
+  static ChaseCameraLink chase;
+  return registeredCamera ? *registeredCamera : chase;
 }
 void RaceCamera::setCurrent(RaceCamera* camera) { registeredCamera = camera; }

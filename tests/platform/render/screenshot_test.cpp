@@ -3,8 +3,11 @@
 // and the same scene headless, with no display at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #define STB_IMAGE_STATIC
@@ -14,6 +17,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "platform/core/assets.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -131,6 +135,56 @@ TEST(RenderTestScene, ScreenshotWithGLES) {
                     "\" --gles --scene RenderTest --frames 120 --screenshot " + shot + " >/dev/null 2>&1";
   ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
   checkPicture(Picture(shot));
+}
+
+// The steepest step between neighbouring 7 x 7 blocks in the bottom of the
+// picture, well away from its centre: the road's edges when sharp. (Blocks
+// average out the blur's fine grain.)
+float steepestStep(const Picture& pic) {
+  constexpr int kBlock = 7;
+  float most = 0;
+  for (int y = 500; y + kBlock < pic.height(); y += kBlock)
+    for (int x = kBlock; x + kBlock < pic.width(); x += kBlock) {
+      const Rgb a = pic.at(x, y, 3), l = pic.at(x - kBlock, y, 3);
+      most = std::max(most, std::abs(a.r - l.r) + std::abs(a.g - l.g));
+    }
+  return most;
+}
+
+// The radial blur on the main camera: the scene again with its strength up,
+// from an assets folder that differs only in that scene.
+TEST(RenderTestScene, RadialBlurSmearsOutwardAndLeavesTheCentre) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  namespace fs = std::filesystem;
+  const fs::path dir = testutil::makeTempDir("render_blur"), assets = dir / "assets";
+  const fs::path real = STREETLINE_ASSETS_DIR;
+  fs::create_directories(assets / "scenes");
+  for (const auto& e : fs::directory_iterator(real))
+    if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+  std::string scene = sl::Assets::loadJson("scenes/RenderTest.json").dump();
+  const std::string off = R"({"strength":0,"type":"RadialBlur"})",
+                    on = R"({"strength":0.8,"type":"RadialBlur"})";
+  ASSERT_NE(scene.find(off), std::string::npos);
+  scene.replace(scene.find(off), off.size(), on);
+  { std::ofstream(assets / "scenes" / "RenderTest.json") << scene; }
+  for (const char* api : {"", " --gles"}) {
+    SCOPED_TRACE(*api ? "GL ES" : "desktop GL");
+    auto shot = [&](const std::string& name, const std::string& env) {
+      const std::string path = (dir / name).string();
+      const std::string cmd = env + "xvfb-run -a -s \"-screen 0 1280x720x24\" \"" + STREETLINE_BINARY + "\"" +
+                              api + " --scene RenderTest --frames 60 --screenshot " + path +
+                              " >/dev/null 2>&1";
+      EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+      return path;
+    };
+    const Picture sharp(shot("sharp.png", "")),
+        blurred(shot("blurred.png", "STREETLINE_ASSETS=" + assets.string() + " "));
+    ASSERT_TRUE(sharp.ok() && blurred.ok());
+    const Rgb a = sharp.at(640, 360, 3), b = blurred.at(640, 360, 3);
+    EXPECT_LT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.06f) << "the centre stays";
+    EXPECT_GT(steepestStep(sharp), 0.2f);
+    EXPECT_LT(steepestStep(blurred), steepestStep(sharp) * 0.5f) << "the edges smear";
+  }
 }
 
 TEST(RenderTestScene, RunsHeadlessWithoutADisplay) {
