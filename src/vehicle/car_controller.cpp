@@ -7,6 +7,7 @@
 #include "core/config/read_only.h"
 #include "core/global/xglobal.h"
 #include "core/helpers/delay_invoke.h"
+#include "platform/audio/audio.h"
 #include "platform/core/errors.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -64,6 +65,13 @@ void XCarController::readFields(sl::FieldReader& r) {
   r.field("fxAccNitro1", fxAccNitro1);
   r.field("fxAccNitro2", fxAccNitro2);
   r.field("fastSpeedFx", fastSpeedFx);
+  r.field("engineClip", engineClip);
+  r.field("skidClip", skidClip);
+  r.field("impactClip", impactClip);
+  r.field("jet1Clip", jet1Clip);
+  r.field("jet2Clip", jet2Clip);
+  r.field("touchGroundClip", touchGroundClip);
+  r.field("jetStopClip", jetStopClip);
 
   r.field("autoGas", drive.autoGas);
   r.field("maxAcceleration", drive.maxAcceleration);

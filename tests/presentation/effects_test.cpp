@@ -106,6 +106,10 @@ TEST(CarEffects, EveryCarOfTheCatalogueStandsOnItsShadow) {
       std::vector<sl::MeshRenderer*> meshes;
       car.getComponentsInChildren<sl::MeshRenderer>(meshes, true);
       for (const sl::MeshRenderer* m : meshes) EXPECT_FALSE(m->castShadow) << m->object().name();
+      // The engine note and the other clips come from the template.
+      for (const auto* clip : {&cars[i]->engineClip, &cars[i]->skidClip, &cars[i]->impactClip,
+                               &cars[i]->jet1Clip, &cars[i]->jet2Clip})
+        EXPECT_TRUE(*clip);
       // Drift smoke from the template at every wheel.
       for (const auto* fx :
            {&cars[i]->fx.fxDriftFL, &cars[i]->fx.fxDriftFR, &cars[i]->fx.fxDriftRL, &cars[i]->fx.fxDriftRR}) {

@@ -118,4 +118,24 @@ class AudioSystem : public WorldSystem {
 
 void registerAudioComponents();
 
+// A clip field names its file under assets/ ("audio/car/engine_D.ogg"); an
+// empty string is no clip. A file that is missing or does not decode is an
+// error naming the field.
+template <>
+struct FieldCodec<std::shared_ptr<AudioClip>> {
+  static void read(const Json& j, std::shared_ptr<AudioClip>& v, FieldReader& r) {
+    if (!j.is_string()) r.fail("expected the path of a sound file");
+    const std::string path = j.get<std::string>();
+    if (path.empty()) {
+      v.reset();
+      return;
+    }
+    try {
+      v = AudioClip::get(path);
+    } catch (const DataError& e) {
+      r.fail(e.what());
+    }
+  }
+};
+
 }  // namespace sl
