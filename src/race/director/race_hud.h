@@ -74,6 +74,8 @@ class RaceCamera {
   // The transform the fly-bys move; null without a camera.
   virtual sl::Transform* flyTransform() { return nullptr; }
   virtual void follow(XCarController* /*car*/) {}
+  // The player's camera mode (the profile's camMode: 0 far, 1 near).
+  virtual void switchMode(int /*mode*/) {}
 
   static RaceCamera& current();
   static void setCurrent(RaceCamera* camera);

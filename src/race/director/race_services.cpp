@@ -81,6 +81,12 @@ class FollowCameraStandIn : public RaceCamera {
     cam->target = car ? car->ref<XCarController>() : sl::Ref<XCarController>();
     if (car) cam->snap();
   }
+  void switchMode(int mode) override {
+    XFollowCamera* cam = find();
+    if (!cam) return;
+    cam->distance = mode == 1 ? 4.6f : 6.5f;
+    cam->height = mode == 1 ? 1.8f : 2.4f;
+  }
 
  private:
   static XFollowCamera* find() {
@@ -99,7 +105,7 @@ RaceHud& RaceHud::current() {
 }
 void RaceHud::setCurrent(RaceHud* hud) { registeredHud = hud; }
 
-// The desktop keys on the player's inputs, as the HUD's buttons will be.
+// Without the race HUD: the desktop keys on four buttons of their own.
 void RaceHud::bindPlayerCar(XCarController& car) {
   bindDesktopControls(car, *car.world().createObject("Controls"));
 }
