@@ -230,9 +230,8 @@ TEST(GameUIHud, EachKeyPressesTheButtonItNames) {
   const struct {
     const char* key;
     Btn button;
-  } cases[] = {{"Left", Btn::SteerL}, {"A", Btn::SteerL},         {"Right", Btn::SteerR},
-               {"D", Btn::SteerR},    {"Space", Btn::Brake},      {"Left Shift", Btn::Nitro},
-               {"N", Btn::Nitro}};
+  } cases[] = {{"Left", Btn::SteerL}, {"A", Btn::SteerL},         {"Right", Btn::SteerR}, {"D", Btn::SteerR},
+               {"Space", Btn::Brake}, {"Left Shift", Btn::Nitro}, {"N", Btn::Nitro}};
   HudRig rig;
   for (const auto& c : cases) {
     XCarInput* in = carInput(*rig.car, c.button);
@@ -253,7 +252,8 @@ TEST(GameUIHud, EachControllerButtonAndAxisPressesTheButtonItNames) {
   const struct {
     B button;
     Btn hud;
-  } buttons[] = {{B::DpadLeft, Btn::SteerL}, {B::DpadRight, Btn::SteerR}, {B::B, Btn::Brake}, {B::A, Btn::Nitro}};
+  } buttons[] = {
+      {B::DpadLeft, Btn::SteerL}, {B::DpadRight, Btn::SteerR}, {B::B, Btn::Brake}, {B::A, Btn::Nitro}};
   for (const auto& c : buttons) {
     rig.input->injectGamepadButton(c.button, true);
     rig.frames(1);
@@ -335,6 +335,9 @@ TEST(GameUIHud, TiltModeSteersFromTheTiltAndSwitchingModesRebindsTheCar) {
   rig.frames(2);
   EXPECT_GT(rig.car->inputSteerR->inputValue, 0);
   EXPECT_EQ(rig.car->inputSteerL->inputValue, 0);
+  // The arrow of the side tilted to lights up.
+  EXPECT_GT(rig.find("BaseUI/Control-Tilt/BtnR")->getComponent<sl::Image>()->color.a, 0.6f);
+  EXPECT_LT(rig.find("BaseUI/Control-Tilt/BtnL")->getComponent<sl::Image>()->color.a, 0.3f);
   rig.hud->onClick("BtnControl");
   EXPECT_EQ(LocalDB::controlMode, LocalDB::ControlMode::Touch);
   EXPECT_TRUE(rig.find("BaseUI/Control-Touch")->activeSelf());

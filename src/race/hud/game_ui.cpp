@@ -26,6 +26,7 @@
 #include "race/director/race_scene.h"
 #include "race/guide/guide_item.h"
 #include "race/hud/hud_controls.h"
+#include "race/hud/hud_mini_map.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 #include "vehicle/race_context.h"
@@ -35,7 +36,7 @@ constexpr const char* kGarageScene = "Garage_new";
 constexpr float kResendDelay = 0.2f;  // s after the garage is in: the garage handles the message
 const sl::Color kWhite{1, 1, 1, 1};
 const sl::Color kRed{1, 0.23f, 0.2f, 1};
-const sl::Color kPressedTint{1, 0.78f, 0.35f, 1};
+const sl::Color kPressedTint{0.72f, 0.72f, 0.72f, 1};
 
 template <class T>
 sl::Ref<T> componentAt(sl::SceneObject* root, const char* path) {
@@ -171,6 +172,9 @@ void GameUI::bindByName() {
 }
 
 void GameUI::start() {
+  // The mini-map is the director's map view: on for the race, off at game over.
+  if (RaceScene* rs = RaceScene::instance.get())
+    if (!rs->mapCamera) rs->mapCamera = objectAt(baseUI.get(), "MiniMap");
   init();
   reset();
 }
@@ -316,6 +320,9 @@ void GameUI::updateCarCtrl() {
   inputSteerR = input("BtnR");
   inputBrake = input(tilt ? "BtnBrakeR" : "BtnBrakeL");
   inputNitro = input("BtnNitroL");
+  // The mode button shows the mode in use.
+  if (auto icon = componentAt<sl::Image>(baseUI.get(), "BtnControl/Icon"))
+    icon->setSprite(tilt ? "ui/icons/mode_tilt" : "ui/icons/mode_touch");
   XCarController* p = player_.get();
   if (!p) return;
   p->inputSteerL = inputSteerL;
@@ -541,6 +548,7 @@ void GameUI::showWhiteBgMask(float delayShow, float showTime, Action showComplet
 
 void GameUI::showRaceUI() {
   setActive(baseUI, true);
+  RaceCamera::current().switchMode(LocalDB::camMode);
   setActive(objectAt(baseUI.get(), "Control-Option"), false);
   updateCarCtrl();
 }
@@ -632,4 +640,5 @@ void GameUI::handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
 void registerHudComponents() {
   sl::ComponentRegistry::instance().add<GameUI>("GameUI");
   registerHudControls();
+  registerHudMiniMap();
 }
