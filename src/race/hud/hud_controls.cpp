@@ -4,6 +4,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/input.h"
+#include "race/director/race_options.h"
 #include "race/hud/game_ui.h"
 #include "vehicle/car_input.h"
 
@@ -36,8 +37,9 @@ void HudControls::poll() {
   GameUI* hud = object().getComponent<GameUI>();
   const sl::Input* in = sl::Input::current();
   if (!hud || !in) return;
+  // A run that plays itself has no one to resume it.
   for (sl::AppEvent e : in->appEvents())
-    if ((e == sl::AppEvent::FocusLost || e == sl::AppEvent::Paused) && !GameUI::gamePause &&
+    if (!RaceRunOptions::autoplay && (e == sl::AppEvent::FocusLost || e == sl::AppEvent::Paused) && !GameUI::gamePause &&
         !GameUI::levelComplete)
       MsgFacade::sendMsg(MsgFacade::MsgType::ShowPauseDlg);
   const bool pad = in->hasGamepad();
