@@ -12,7 +12,7 @@
 #include "vehicle/car_controller.h"
 
 namespace {
-const sl::Color kRoad{1, 1, 1, 0.55f};
+const sl::Color kRoad{1, 1, 1, 0.75f};
 const sl::Color kRival{0.92f, 0.95f, 1, 1};
 const sl::Color kPlayer{1, 0.69f, 0, 1};
 
