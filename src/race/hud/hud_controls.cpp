@@ -39,8 +39,8 @@ void HudControls::poll() {
   if (!hud || !in) return;
   // A run that plays itself has no one to resume it.
   for (sl::AppEvent e : in->appEvents())
-    if (!RaceRunOptions::autoplay && (e == sl::AppEvent::FocusLost || e == sl::AppEvent::Paused) && !GameUI::gamePause &&
-        !GameUI::levelComplete)
+    if (!RaceRunOptions::autoplay && (e == sl::AppEvent::FocusLost || e == sl::AppEvent::Paused) &&
+        !GameUI::gamePause && !GameUI::levelComplete)
       MsgFacade::sendMsg(MsgFacade::MsgType::ShowPauseDlg);
   const bool pad = in->hasGamepad();
   if (anyKey(*in, {"Escape", "P"}, true) || (pad && in->gamepadButtonDown(GamepadButton::Start)))
