@@ -94,10 +94,7 @@ const Touch* Input::touchById(int id) const {
 }
 
 float Input::gamepadAxis(GamepadAxis a) const {
-  if (!gamepad_) return 0;
-  Sint16 raw = SDL_GameControllerGetAxis(static_cast<SDL_GameController*>(gamepad_),
-                                         static_cast<SDL_GameControllerAxis>(a));
-  float v = std::max(-1.f, raw / 32767.f);
+  const float v = padAxis_[static_cast<int>(a)];
   if (a == GamepadAxis::TriggerLeft || a == GamepadAxis::TriggerRight) return clamp01(v);
   if (std::abs(v) < kStickDeadZone) return 0;
   return (v - std::copysign(kStickDeadZone, v)) / (1 - kStickDeadZone);
@@ -156,6 +153,31 @@ void Input::injectAppEvent(AppEvent a) {
   Injected e{Injected::Kind::App};
   e.app = a;
   injected_.push_back(std::move(e));
+}
+
+void Input::injectGamepadButton(GamepadButton b, bool down) {
+  Injected e{Injected::Kind::PadButton};
+  e.code = static_cast<int>(b);
+  e.down = down;
+  injected_.push_back(std::move(e));
+}
+
+void Input::injectGamepadAxis(GamepadAxis a, float value) {
+  Injected e{Injected::Kind::PadAxis};
+  e.code = static_cast<int>(a);
+  e.value = value;
+  injected_.push_back(std::move(e));
+}
+
+void Input::onPadButton(int button, bool down) {
+  if (button < 0 || button >= static_cast<int>(padHeld_.size())) return;
+  if (down && !padHeld_[button]) padDown_[button] = true;
+  padHeld_[button] = down;
+}
+
+void Input::onPadAxis(int axis, float raw) {
+  if (axis < 0 || axis >= static_cast<int>(padAxis_.size()) || !std::isfinite(raw)) return;
+  padAxis_[axis] = std::clamp(raw, -1.f, 1.f);
 }
 
 void Input::playScript(std::shared_ptr<const InputScript> script) {
@@ -325,15 +347,15 @@ void Input::pollSdl() {
           SDL_GameControllerClose(static_cast<SDL_GameController*>(gamepad_));
           gamepad_ = nullptr;
           padHeld_.fill(false);
+          padAxis_.fill(0);
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.button < padHeld_.size()) {
-          bool d = e.type == SDL_CONTROLLERBUTTONDOWN;
-          if (d && !padHeld_[e.cbutton.button]) padDown_[e.cbutton.button] = true;
-          padHeld_[e.cbutton.button] = d;
-        }
+        onPadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        onPadAxis(e.caxis.axis, std::max(-1.f, e.caxis.value / 32767.f));
         break;
       case SDL_WINDOWEVENT:
         onWindowEvent(e.window.event);
@@ -412,6 +434,14 @@ void Input::applyInjected() {
         break;
       case Injected::Kind::App:
         onAppEvent(e.app);
+        break;
+      case Injected::Kind::PadButton:
+        padInjected_ = true;
+        onPadButton(e.code, e.down);
+        break;
+      case Injected::Kind::PadAxis:
+        padInjected_ = true;
+        onPadAxis(e.code, e.value);
         break;
     }
   }

@@ -107,8 +107,9 @@ class Input : public WorldSystem {
   // Marks a touch as the UI's (see Touch::onUI); the UI calls it on a press it takes.
   void claimTouch(int id);
 
-  // Game controller (the first one connected).
-  bool hasGamepad() const { return gamepad_ != nullptr; }
+  // Game controller (the first one connected; plugging one in or out takes
+  // effect at once). Injected pad events count as a connected pad.
+  bool hasGamepad() const { return gamepad_ != nullptr || padInjected_; }
   float gamepadAxis(GamepadAxis a) const;  // sticks -1..1 (dead zone applied, y down), triggers 0..1
   bool gamepadButton(GamepadButton b) const;
   bool gamepadButtonDown(GamepadButton b) const;
@@ -143,6 +144,8 @@ class Input : public WorldSystem {
   void injectTilt(float g);
   void injectText(std::string_view utf8);
   void injectAppEvent(AppEvent e);
+  void injectGamepadButton(GamepadButton b, bool down);
+  void injectGamepadAxis(GamepadAxis a, float value);  // raw: sticks -1..1 (y down), triggers 0..1
   // Replays a script's events at their times of unscaled time.
   void playScript(std::shared_ptr<const InputScript> script);
 
@@ -153,7 +156,7 @@ class Input : public WorldSystem {
 
  private:
   struct Injected {
-    enum class Kind { Key, Touch, Tilt, Text, App } kind;
+    enum class Kind { Key, Touch, Tilt, Text, App, PadButton, PadAxis } kind;
     int code = 0;  // scancode or finger
     bool down = false;
     Vec2 pos{0};
@@ -172,6 +175,8 @@ class Input : public WorldSystem {
   void onFingerMove(long long finger, Vec2 pos);
   void onFingerUp(long long finger, Vec2 pos);
   void onAppEvent(AppEvent e);
+  void onPadButton(int button, bool down);
+  void onPadAxis(int axis, float raw);
   void onWindowEvent(int sdlWindowEvent);
   int lowestFreeTouchId() const;
   void updateTilt();
@@ -191,6 +196,8 @@ class Input : public WorldSystem {
   void* gamepad_ = nullptr;  // SDL_GameController
   void* sensor_ = nullptr;   // SDL_Sensor
   std::array<bool, static_cast<int>(GamepadButton::Count)> padHeld_{}, padDown_{};
+  std::array<float, static_cast<int>(GamepadAxis::Count)> padAxis_{};  // raw, from axis events
+  bool padInjected_ = false;
   float tilt_ = 0;
   float sensorTilt_ = 0;
   bool scriptedTilt_ = false;

@@ -74,6 +74,9 @@ class RaceCamera {
   // The transform the fly-bys move; null without a camera.
   virtual sl::Transform* flyTransform() { return nullptr; }
   virtual void follow(XCarController* /*car*/) {}
+  // The camera button: the next of the chase camera's modes (it keeps the
+  // mode in the profile).
+  virtual void changeMode() {}
 
   static RaceCamera& current();
   static void setCurrent(RaceCamera* camera);

@@ -293,4 +293,5 @@ void RaceScene::hideMapCam() {
 void registerRaceComponents() {
   registerAIComponents();
   sl::ComponentRegistry::instance().add<RaceScene>("RaceScene");
+  registerHudComponents();
 }

@@ -81,6 +81,9 @@ class ChaseCameraLink : public RaceCamera {
     sl::tween::killAll(*cam->trans);  // it catches up from where the fly-by left it
     cam->setCar(car);
   }
+  void changeMode() override {
+    if (XCarCamera* cam = XCarCamera::instance.get()) cam->changeCamMode();
+  }
 };
 }  // namespace
 
@@ -93,7 +96,7 @@ RaceHud& RaceHud::current() {
 }
 void RaceHud::setCurrent(RaceHud* hud) { registeredHud = hud; }
 
-// The desktop keys on the player's inputs, as the HUD's buttons will be.
+// Without the race HUD: the desktop keys on four buttons of their own.
 void RaceHud::bindPlayerCar(XCarController& car) {
   bindDesktopControls(car, *car.world().createObject("Controls"));
 }

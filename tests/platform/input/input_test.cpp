@@ -69,6 +69,40 @@ TEST_F(SdlInput, KeyPressedAndReleasedInOneFrameIsSeenDownAndUp) {
   EXPECT_FALSE(input->keyUp("Space"));
 }
 
+// Controller buttons and axes come from SDL's controller events, so a pad's
+// state is what its events said (and a test can push them).
+TEST_F(SdlInput, ControllerButtonAndAxisEventsAreReadWithTheDeadZone) {
+  auto button = [](SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(b);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  auto axis = [](SDL_GameControllerAxis a, Sint16 v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = v;
+    SDL_PushEvent(&e);
+  };
+  button(SDL_CONTROLLER_BUTTON_START, true);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, 1000);  // inside the dead zone
+  world.frame(kFrame);
+  EXPECT_TRUE(input->gamepadButtonDown(sl::GamepadButton::Start));
+  EXPECT_TRUE(input->gamepadButton(sl::GamepadButton::Start));
+  EXPECT_FLOAT_EQ(input->gamepadAxis(sl::GamepadAxis::LeftX), -1);
+  EXPECT_FLOAT_EQ(input->gamepadAxis(sl::GamepadAxis::TriggerRight), 1);
+  EXPECT_EQ(input->gamepadAxis(sl::GamepadAxis::LeftY), 0);
+  button(SDL_CONTROLLER_BUTTON_START, false);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  world.frame(kFrame);
+  EXPECT_FALSE(input->gamepadButton(sl::GamepadButton::Start));
+  EXPECT_EQ(input->gamepadAxis(sl::GamepadAxis::LeftX), 0);
+}
+
 TEST_F(SdlInput, HeldKeyStaysHeldAcrossFramesUntilReleased) {
   key(SDL_SCANCODE_LSHIFT, true);
   world.frame(kFrame);
@@ -288,7 +322,8 @@ TEST(InputScript, BadEventsAreErrorsNamingTheFileAndField) {
       {R"({"evnts": []})", "s.json: evnts: unknown field"},
       // A name from the file is echoed with its control characters escaped: still one line.
       {R"({"ev\nts": [], "events": []})", "s.json: ev\\nts: unknown field"},
-      {R"({"events": [{"t": 1, "key": "Left", "down": true, "a\tb": 0}]})", "events[0]: a\\x09b: unknown field"},
+      {R"({"events": [{"t": 1, "key": "Left", "down": true, "a\tb": 0}]})",
+       "events[0]: a\\x09b: unknown field"},
       {R"({"events": [{"t": 1, "tilt": "left"}]})", "events[0]: tilt: expected a number"},
       {"{not json", "s.json: not valid JSON"},
       {R"({"events": [{"t": 1e39, "tilt": 0.1}]})", "events[0]: t: value 1e+39 is outside"},
