@@ -38,7 +38,7 @@ void UICanvas::onDisable() {
 
 // ---- system -------------------------------------------------------------------
 
-UISystem::UISystem(World& w) : world_(w) {}
+UISystem::UISystem(World&) {}
 
 UISystem::~UISystem() {
   if (painterCanvas_ && RenderSystem::current() && &RenderSystem::current()->canvas() == painterCanvas_)

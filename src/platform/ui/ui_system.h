@@ -151,7 +151,6 @@ class UISystem : public WorldSystem {
   void beginDragIfNeeded(Pointer& p, PointerEventData& e);
   void takeInput(Input& in);
 
-  World& world_;
   std::vector<UICanvas*> canvases_;
   std::array<Pointer, kMaxPointers> pointers_;
   Ref<Component> focus_;

@@ -100,7 +100,7 @@ void UITestScreen::wirePopup() {
   };
   anim->setInteger("State", 1);
   if (auto* b = part<Button>("Popup/BtnReplay", "Button"))
-    b->onClick.add([this, anim](Button&) {
+    b->onClick.add([anim](Button&) {
       anim->setInteger("State", 4);
       tween::delay(anim, 0.4f).onComplete([anim] { anim->setInteger("State", 1); });
     });
