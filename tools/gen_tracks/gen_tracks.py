@@ -332,7 +332,7 @@ def mountain_pass():
     # Headings: 100 - 50 + 130 - 40 + 120 + 100 = 360.
     def heights(s, L):
         u = 2 * math.pi * s / L
-        return 34 + 20 * math.sin(u - 0.5) + 5 * math.sin(3 * u)
+        return 34 + 20 * math.sin(u - 0.9) + 5 * math.sin(3 * u)
     pts, total = resample(close_turtle(build, 3, 4, marks), heights, SPACING)
     check("LV2_Pass", pts, 12, 4.2)
     print("  segment starts:", " ".join(f"{m:.3f}" for m in marks))
@@ -367,9 +367,9 @@ def neon():
     marks = []
     def build(extra):
         t = Turtle()
-        t.straight(400 + extra.get(0, 0)).arc(90, 28).straight(170 + extra.get(1, 0)).arc(90, 26).straight(110).arc(-90, 24)
-        t.straight(150).arc(90, 28).straight(300).arc(90, 30).straight(180).arc(-90, 24)
-        t.straight(100).arc(90, 26).straight(120).arc(90, 28)
+        t.straight(400 + extra.get(0, 0)).arc(90, 32).straight(170 + extra.get(1, 0)).arc(90, 30).straight(110)
+        t.arc(-90, 34).straight(150).arc(90, 32).straight(300).arc(90, 32).straight(180).arc(-90, 34)
+        t.straight(100).arc(90, 30).straight(120).arc(90, 32)
         return t
     # Headings: 90 + 90 - 90 + 90 + 90 - 90 + 90 + 90 = 360.
     def heights(s, L):
