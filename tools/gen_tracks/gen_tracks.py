@@ -341,7 +341,7 @@ def mountain_pass():
         "direction": "clockwise",
         "road": {"width": 12, "kerbWidth": 1.0, "shoulderWidth": 3, "lanes": 2, "nodeSpacing": 18},
         "centerLine": pts,
-        "grid": {"at": 0.04, "slots": 6},
+        "grid": {"at": round(marks[9] + 0.026, 3), "slots": 6},
         "items": [{"type": "NitroBlue", "at": 0.12, "lateral": 0}, {"type": "NitroYellow", "at": 0.33, "lateral": -2},
                   {"type": "Obstacle", "at": 0.5, "lateral": 2.5}, {"type": "NitroBlue", "at": 0.64, "lateral": 2},
                   {"type": "NitroBlue", "at": 0.9, "lateral": 0}],
@@ -355,7 +355,7 @@ def mountain_pass():
         "scenery": {"ground": "granite", "shoulder": "grass", "cliffs": True, "trees": 420, "rocks": 220,
                     "signs": 10, "seed": 83,
                     "tunnels": [{"at": round(marks[2] + 0.01, 3), "length": 120},
-                                {"at": round(marks[9] + 0.03, 3), "length": 160}],
+                                {"at": round(marks[9] + 0.05, 3), "length": 140}],
                     "dams": [{"at": round((marks[6] + marks[7]) / 2, 3), "side": -1, "distance": 45,
                               "length": 190, "height": 46}]},
     })
