@@ -1,6 +1,7 @@
 // Frames per second of the render test scene, and of race tracks seen from
 // their grids (the city against the harbour, the pass and the neon downtown),
-// at 1280 x 720 in a real window (run under xvfb-run: Mesa's software renderer). Also reports draw calls and triangles.
+// at 1280 x 720 in a real window (run under xvfb-run: Mesa's software renderer). Also reports draw calls and
+// triangles.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_scene
 #include <benchmark/benchmark.h>
 

@@ -146,11 +146,6 @@ void addContainers(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d,
             Color c = hexColour(kContainerColours[rng.range(0, 7)], rng.range(0.8f, 1.05f));
             Vec3 centre = foot + Vec3(0, kContainer.y * (k + 0.5f) - 0.2f, 0);
             box(out.props, centre, kContainer, along, c);
-            // Darker door frames at the ends read as corrugated steel boxes from afar.
-            box(out.props, centre, {kContainer.x + 0.08f, kContainer.y + 0.08f, 0.5f}, along,
-                Color(c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1));
-            box(out.props, centre, {kContainer.x + 0.08f, 0.25f, kContainer.z + 0.08f}, along,
-                Color(c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1));
           }
         }
       break;
