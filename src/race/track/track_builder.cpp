@@ -228,6 +228,11 @@ void buildScenery(sl::SceneObject* o, const Ctx& c) {
     mr->material->unlit = true;
     mr->material->doubleSided = true;
   }
+  if (night && !s.wetGlow.positions.empty()) {
+    auto* mr = addRenderer(child(o, "WetGlow"), std::move(s.wetGlow), nullptr);
+    mr->material->blend = sl::BlendMode::Additive;
+    mr->material->unlit = true;
+  }
   sl::SceneObject* glows = nullptr;
   for (size_t i = 0; i < s.glows.size(); ++i) {
     const SceneryGlow& gl = s.glows[i];

@@ -248,8 +248,7 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
                   palette[rng.range(0, static_cast<int>(palette.size()))]);
       out.buildingOccluders.push_back(buildingOccluder(p - Vec3(0, 0.5f, 0), size, h, yaw));
       if (placedBuildings < sc.neonSigns)
-        addNeonBoard(out, d, placedBuildings, p - Vec3(0, 0.5f, 0), size, h,
-                     -glm::normalize(Vec3(sec.right.x, 0, sec.right.z)) * side);
+        addNeonBoard(out, l, d, placedBuildings, p - Vec3(0, 0.5f, 0), size, h, sec);
       ++placedBuildings;
       taken.push_back({p, r});
       break;

@@ -35,6 +35,7 @@ struct SceneryMeshes {
   sl::MeshData concrete;   // concrete texture: tunnels, dams
   sl::MeshData lake;       // water texture: reservoirs
   std::vector<NeonBoards> neon;
+  sl::MeshData wetGlow;  // additive, vertex-coloured: neon light on a wet road
   std::vector<SceneryGlow> glows;
   std::vector<sl::Vec3> lampHeads;  // where night lamps glow
   // The solid inside of each building: the renderer culls what they hide.

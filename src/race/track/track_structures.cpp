@@ -25,7 +25,9 @@ constexpr float kDamStep = 8;          // metres of wall per box
 constexpr float kDamBow = 0.12f;       // the arch's bulge away from the road, share of its length
 constexpr float kLakeDepth = 220;      // metres of reservoir behind a dam, at most
 constexpr float kLakeStep = 20;
-constexpr float kLakeMargin = 25;  // metres kept between the water and any road
+constexpr float kLakeMargin = 25;       // metres kept between the water and any road
+constexpr float kSpillLift = 0.04f;     // metres above the road: clear of its depth
+constexpr float kSpillStrength = 0.3f;  // share of the board's colour on the road
 constexpr int kCraneAttempts = 60;
 constexpr int kAttempts = 12;
 
@@ -254,8 +256,9 @@ void addDams(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, const
   }
 }
 
-void addNeonBoard(SceneryMeshes& out, const TrackDesc& d, int index, const Vec3& base, Vec2 size,
-                  float height, const Vec3& toRoad) {
+void addNeonBoard(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, int index, const Vec3& base,
+                  Vec2 size, float height, const TrackSection& sec) {
+  Vec3 toRoad = flat(sec.centre - base);
   const std::vector<std::string>& brands = d.scenery.brands;
   size_t b = static_cast<size_t>(index) % brands.size();
   const std::string& word = brands[b];
@@ -279,4 +282,23 @@ void addNeonBoard(SceneryMeshes& out, const TrackDesc& d, int index, const Vec3&
   m.uvs.insert(m.uvs.end(), {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)});
   m.indices.insert(m.indices.end(), {v, v + 2, v + 1, v, v + 3, v + 2});
   out.glows.push_back({c + toRoad * 1.2f, hexColour(it->ink), w * 1.1f, true});
+  if (d.environment.wetness > 0)
+    addWetSpill(out, l, sec, -toRoad, hexColour(it->ink, d.environment.wetness), w);
+}
+
+// The board's light on the wet road below it: a soft patch by the kerb,
+// added to the road's colour, brightest near the edge and fading all round.
+void addWetSpill(SceneryMeshes& out, const TrackLayout& l, const TrackSection& sec, const Vec3& away, Color c,
+                 float width) {
+  Vec3 along = flat(sec.forward) * (width * 0.7f), lift(0, kSpillLift, 0);
+  Vec3 outer = sec.centre + away * (sec.halfWidth + l.edge * 0.4f) + lift;
+  Vec3 inner = sec.centre + away * (sec.halfWidth * 0.25f) + lift;
+  Vec3 hot = sec.centre + away * (sec.halfWidth * 0.85f) + lift;
+  Color bright(c.r * kSpillStrength, c.g * kSpillStrength, c.b * kSpillStrength, 1), none(0, 0, 0, 1);
+  MeshData& m = out.wetGlow;
+  uint32_t v = static_cast<uint32_t>(m.positions.size());
+  m.positions.insert(m.positions.end(), {hot, outer - along, outer + along, inner + along, inner - along});
+  m.normals.insert(m.normals.end(), 5, sl::kUp);
+  m.colors.insert(m.colors.end(), {bright, none, none, none, none});
+  m.indices.insert(m.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3, v, v + 3, v + 4, v, v + 4, v + 1});
 }

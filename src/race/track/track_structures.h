@@ -20,10 +20,13 @@ void addContainers(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d,
 void addTunnels(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d);
 void addDams(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, const GroundHeight& ground,
              const ClaimSpot& claim);
-// A board on the road-facing wall of a building (base, size, height, yaw as
-// addBuilding takes them), for the `index`-th neon sign of the track.
-void addNeonBoard(SceneryMeshes& out, const TrackDesc& d, int index, const sl::Vec3& base, sl::Vec2 size,
-                  float height, const sl::Vec3& toRoad);
+// A board on the road-facing wall of a building (base, size and height as
+// addBuilding takes them) standing beside `sec`, for the `index`-th neon sign
+// of the track; on a wet track its light spills onto the road.
+void addNeonBoard(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, int index,
+                  const sl::Vec3& base, sl::Vec2 size, float height, const TrackSection& sec);
+void addWetSpill(SceneryMeshes& out, const TrackLayout& l, const TrackSection& sec, const sl::Vec3& away,
+                 sl::Color c, float width);
 
 // Where a dam's wall stands: its middle at the foot, along the road, and away from it.
 struct DamFrame {
