@@ -312,8 +312,8 @@ def harbour():
         "environment": {"time": "dusk", "skyTop": "#34356f", "skyHorizon": "#ff8a4c", "skyGround": "#3a2a30",
                         "fogColor": "#d98a62", "sunColor": "#ffae62", "sunDirection": [-0.85, 0.1, 0.5],
                         "sunIntensity": 1.0, "ambientSky": "#9a80a0", "fogStart": 80, "fogEnd": 800},
-        "scenery": {"ground": "concrete", "shoulder": "concrete", "water": True, "waterLevel": -2,
-                    "buildings": 70, "buildingHeight": [9, 16], "cranes": 9, "containers": 70, "trees": 10,
+        "scenery": {"ground": "concrete", "shoulder": "concrete", "water": True, "waterLevel": -2, "waterGloss": 0,
+                    "buildings": 70, "buildingHeight": [9, 16], "cranes": 8, "containers": 48, "trees": 10,
                     "signs": 4, "lampSpacing": 48, "seed": 71,
                     "palette": ["#7d8a96", "#a65a3c", "#d8cfb8", "#5f7f8f", "#b8a27a", "#8c8c84"]},
     })

@@ -357,7 +357,7 @@ void buildWater(sl::SceneObject* o, const Ctx& c) {
   mid /= static_cast<float>(c.l.sections.size());
   o->transform().setPosition({mid.x, c.d.scenery.waterLevel, mid.z});
   auto* mr = addRenderer(o, std::move(plane), track_textures::water());
-  mr->material->specular = 0.6f;
+  mr->material->specular = c.d.scenery.waterGloss;  // 0: no per-pixel shading, the cheap sea
   mr->material->shininess = 64;
 }
 

@@ -331,6 +331,7 @@ void readScenery(const Reader& r, TrackDesc& d) {
     sr.fail("lampSpacing", "street lamps need at least 10 m between them");
   s.water = sr.flag("water", false);
   s.waterLevel = sr.num("waterLevel", s.waterLevel, -200, 100);
+  s.waterGloss = sr.num("waterGloss", s.waterGloss, 0, 1);
   s.cliffs = sr.flag("cliffs", false);
   s.cranes = sr.integer("cranes", 0, 0, 100);
   s.containers = sr.integer("containers", 0, 0, 2000);

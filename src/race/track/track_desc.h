@@ -89,6 +89,7 @@ struct TrackScenery {
   float lampSpacing = 0;  // metres; 0 = no street lamps
   bool water = false;     // the sea on the left of the road's direction
   float waterLevel = -6;
+  float waterGloss = 0.6f;         // the sea's sun highlight, 0..1 (0 also spares its per-pixel shading)
   bool cliffs = false;             // rock walls behind the barriers (canyon)
   int signs = 0;                   // chevron boards on the outside of the sharpest bends
   std::vector<sl::Color> palette;  // building and prop colours
