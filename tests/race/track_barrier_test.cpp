@@ -39,6 +39,7 @@ TEST_P(TrackBarriers, EveryStretchOfWallLiesInsideItsColliders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, TrackBarriers,
-                         testing::Values("LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon"));
+                         testing::Values("LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon",
+                                         "LV1_Harbour", "LV2_Pass", "LV3_Neon"));
 
 }  // namespace

@@ -16,7 +16,8 @@ using sl::Vec3;
 
 namespace {
 
-const char* kTracks[] = {"LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon"};
+const char* kTracks[] = {"LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon",
+                         "LV1_Harbour",      "LV2_Pass", "LV3_Neon"};
 constexpr float kDetect = 35;  // the race director's node radius, metres
 
 struct TrackBuild : testing::TestWithParam<const char*> {
@@ -42,7 +43,7 @@ struct TrackBuild : testing::TestWithParam<const char*> {
 TEST_P(TrackBuild, IsAClosedLoopOfTheRightSizeWithASixSlotGrid) {
   EXPECT_EQ(XRoadSystem::instance.get(), road);
   EXPECT_GE(road->getSplineLength(), 1500);
-  EXPECT_LE(road->getSplineLength(), 3000);
+  EXPECT_LE(road->getSplineLength(), 3500);
   EXPECT_EQ(road->startingPoints.size(), 6u);
   EXPECT_GT(road->nodeCount(), 50);
   // The lowest road's bounds reach the lowest road surface.

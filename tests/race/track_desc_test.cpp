@@ -48,6 +48,15 @@ TEST(TrackDesc, BadDataNamesTheFileAndField) {
       {R"({"scenery": {"seed": -1}})", "scenery.seed"},
       {R"({"environment": {"skyTop": "#zzzzzz"}})", "environment.skyTop"},
       {R"({"environment": {"sunDirection": [0, 1e39, 0]}})", "environment.sunDirection[1]"},
+      // The wet look and the larger scenery kinds.
+      {R"({"environment": {"wetness": 1.5}})", "environment.wetness"},
+      {R"({"environment": {"rain": -0.1}})", "environment.rain"},
+      {R"({"scenery": {"tunnels": [{"at": 0.2, "length": 5}]}})", "scenery.tunnels[0].length"},
+      {R"({"scenery": {"dams": [{"at": 0.5, "height": 900}]}})", "scenery.dams[0].height"},
+      {R"({"scenery": {"neonSigns": 4}})", "scenery.brands"},
+      {R"({"scenery": {"neonSigns": 4, "brands": ["volta"]}})", "scenery.brands[0]"},
+      {R"({"scenery": {"brands": ["THIRTEEN CHARS"]}})", "scenery.brands[0]"},
+      {R"({"scenery": {"cranes": 1000}})", "scenery.cranes"},
   };
   for (const Case& c : cases) {
     sl::Json j = minimal();

@@ -20,7 +20,8 @@ using sl::Vec3;
 
 namespace {
 
-const char* kTracks[] = {"LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon"};
+const char* kTracks[] = {"LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon",
+                         "LV1_Harbour",      "LV2_Pass", "LV3_Neon"};
 constexpr float kFrame = 1.f / 60;
 constexpr float kDetect = 35;       // the race director's node radius, metres
 constexpr float kLookAhead = 30;    // metres along the spline the driver aims at

@@ -1,6 +1,7 @@
-// Frames per second of the render test scene, and of a race track seen from
-// its grid, at 1280 x 720 in a real window (run under xvfb-run: Mesa's
-// software renderer). Also reports draw calls and triangles.
+// Frames per second of the render test scene, and of race tracks seen from
+// their grids (the city against the harbour, the pass and the neon downtown),
+// at 1280 x 720 in a real window (run under xvfb-run: Mesa's software renderer). Also reports draw calls and
+// triangles.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench_render_scene
 #include <benchmark/benchmark.h>
 
@@ -77,6 +78,10 @@ void BM_RenderTest_GLES30(benchmark::State& state) { runScene(state, "RenderTest
 void BM_CityTrack_GL33(benchmark::State& state) { runScene(state, "LV1_City", false); }
 void BM_CityTrack_GLES30(benchmark::State& state) { runScene(state, "LV1_City", true); }
 void BM_CityTrackBlur_GL33(benchmark::State& state) { runScene(state, "LV1_City", false, true); }
+void BM_HarbourTrack_GLES30(benchmark::State& state) { runScene(state, "LV1_Harbour", true); }
+void BM_PassTrack_GLES30(benchmark::State& state) { runScene(state, "LV2_Pass", true); }
+void BM_NeonTrack_GL33(benchmark::State& state) { runScene(state, "LV3_Neon", false); }
+void BM_NeonTrack_GLES30(benchmark::State& state) { runScene(state, "LV3_Neon", true); }
 
 }  // namespace
 
@@ -85,4 +90,8 @@ BENCHMARK(BM_RenderTest_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Us
 BENCHMARK(BM_CityTrack_GL33)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_CityTrack_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_CityTrackBlur_GL33)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_HarbourTrack_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_PassTrack_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_NeonTrack_GL33)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_NeonTrack_GLES30)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK_MAIN();

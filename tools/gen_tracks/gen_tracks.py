@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/tracks/*.json: the centre lines of the game's tracks drawn with
 a turtle (straights and arcs) or a closed curve, plus their grid, items,
-traffic, regions, fly-bys, environment and scenery. It checks each loop's length,
+traffic, regions, fly-bys, environment and scenery. It checks each loop's length (1.5-3.5 km),
 its tightest bend and that no two stretches of road overlap (except where one
 passes over the other), then rounds the points to 10 cm.
 
@@ -23,11 +23,15 @@ class Turtle:
         self.x, self.z, self.h = 0.0, 0.0, 0.0
         self.pts = [(0.0, 0.0)]
         self.straights = []  # (index of first point, direction) for closing
+        self.marks = []  # metres from point 0 where each straight and arc starts
+        self.run = 0.0
 
     def straight(self, length, step=2.0):
         n = max(1, int(round(length / step)))
         d = (math.sin(self.h), math.cos(self.h))
         self.straights.append((len(self.pts), d, length))
+        self.marks.append(self.run)
+        self.run += length
         for _ in range(n):
             self.x += d[0] * length / n
             self.z += d[1] * length / n
@@ -37,6 +41,8 @@ class Turtle:
     def arc(self, degrees, radius, step=2.0):
         total = math.radians(degrees)
         n = max(2, int(abs(total) * radius / step))
+        self.marks.append(self.run)
+        self.run += abs(total) * radius
         for _ in range(n):
             self.h += total / n
             d = (math.sin(self.h), math.cos(self.h))
@@ -46,8 +52,9 @@ class Turtle:
         return self
 
 
-def close_turtle(build, a, b):
-    """Re-runs `build(extra)` with straights a and b lengthened so the loop closes."""
+def close_turtle(build, a, b, marks=None):
+    """Re-runs `build(extra)` with straights a and b lengthened so the loop closes;
+    `marks`, when given, receives the closed turtle's segment starts as lap fractions."""
     t = build({})
     gx, gz = -t.x, -t.z
     da, db = t.straights[a][1], t.straights[b][1]
@@ -58,6 +65,8 @@ def close_turtle(build, a, b):
     t = build({a: ka, b: kb})
     if math.hypot(t.x, t.z) > 0.5:
         sys.exit("loop does not close")
+    if marks is not None:
+        marks.extend(m / t.run for m in t.marks)
     return t.pts[:-1]
 
 
@@ -115,8 +124,8 @@ def check(name, pts, width, edge):
                 sys.exit(f"{name}: road overlaps itself near {pts[i]} and {pts[j]}")
     print(f"{name}: {length:.0f} m, {n} points, tightest bend r = {rmin:.0f} m, "
           f"heights {min(p[1] for p in pts):.0f}..{max(p[1] for p in pts):.0f} m")
-    if not 1500 <= length <= 3000:
-        sys.exit(f"{name}: a lap must be 1.5 to 3 km")
+    if not 1500 <= length <= 3500:
+        sys.exit(f"{name}: a lap must be 1.5 to 3.5 km")
 
 
 def cams():
@@ -270,8 +279,133 @@ def canyon():
     })
 
 
+def harbour():
+    # A container port at sunset: a long quay straight with the cranes between
+    # the road and the sea, a chicane round the warehouses, and a sweep back.
+    marks = []
+    def build(extra):
+        t = Turtle()
+        t.straight(450 + extra.get(0, 0)).arc(90, 55).straight(220).arc(90, 45)
+        t.straight(160).arc(-90, 35).straight(100).arc(90, 35).straight(160).arc(90, 55)
+        t.straight(120 + extra.get(5, 0)).arc(90, 50)
+        return t
+    # Headings: 90 + 90 - 90 + 90 + 90 + 90 = 360.
+    def heights(s, L):
+        return 0.5 + 0.6 * math.sin(2 * math.pi * s / L)
+    pts, total = resample(close_turtle(build, 0, 5, marks), heights, SPACING)
+    check("LV1_Harbour", pts, 14, 5.0)
+    print("  segment starts:", " ".join(f"{m:.3f}" for m in marks))
+    write("LV1_Harbour", {
+        "scene": "LV1_Harbour",
+        "direction": "clockwise",
+        "road": {"width": 14, "kerbWidth": 1.0, "shoulderWidth": 4, "lanes": 3, "nodeSpacing": 20},
+        "centerLine": pts,
+        "grid": {"at": 0.05, "slots": 6},
+        "items": [{"type": "NitroBlue", "at": 0.16, "lateral": -3}, {"type": "NitroBlue", "at": 0.16, "lateral": 3},
+                  {"type": "Obstacle", "at": 0.42, "lateral": -3}, {"type": "NitroYellow", "at": 0.55, "lateral": 0},
+                  {"type": "Obstacle", "at": 0.7, "lateral": 3}, {"type": "NitroBlue", "at": 0.86, "lateral": 0}],
+        "traffic": [{"at": 0.25, "lateral": 3.5}, {"at": 0.5, "lateral": -3.5, "clockwise": False},
+                    {"at": 0.78, "lateral": 3.5}],
+        "brakeRegions": [{"at": round(marks[5] - 0.015, 3), "length": 30, "maxSpeedKPH": 95},
+                         {"at": round(marks[7] - 0.015, 3), "length": 30, "maxSpeedKPH": 95}],
+        "startCameras": cams(),
+        "environment": {"time": "dusk", "skyTop": "#34356f", "skyHorizon": "#ff8a4c", "skyGround": "#3a2a30",
+                        "fogColor": "#d98a62", "sunColor": "#ffae62", "sunDirection": [-0.85, 0.1, 0.5],
+                        "sunIntensity": 1.0, "ambientSky": "#9a80a0", "fogStart": 80, "fogEnd": 800},
+        "scenery": {"ground": "concrete", "shoulder": "concrete", "water": True, "waterLevel": -2, "waterGloss": 0,
+                    "buildings": 70, "buildingHeight": [9, 16], "cranes": 8, "containers": 48, "trees": 10,
+                    "signs": 4, "lampSpacing": 48, "seed": 71,
+                    "palette": ["#7d8a96", "#a65a3c", "#d8cfb8", "#5f7f8f", "#b8a27a", "#8c8c84"]},
+    })
+
+
+def mountain_pass():
+    # An alpine pass in daylight: a climb through two rock tunnels, a tight
+    # hairpin, and a run under a dam's wall, with pines and granite all round.
+    marks = []
+    def build(extra):
+        t = Turtle()
+        t.straight(320 + extra.get(0, 0)).arc(100, 80).straight(140).arc(-50, 70).straight(180)
+        t.arc(130, 38).straight(260 + extra.get(3, 0)).arc(-40, 90).arc(120, 60).straight(120 + extra.get(4, 0))
+        t.arc(100, 70)
+        return t
+    # Headings: 100 - 50 + 130 - 40 + 120 + 100 = 360.
+    def heights(s, L):
+        u = 2 * math.pi * s / L
+        return 34 + 20 * math.sin(u - 0.9) + 5 * math.sin(3 * u)
+    pts, total = resample(close_turtle(build, 3, 4, marks), heights, SPACING)
+    check("LV2_Pass", pts, 12, 4.2)
+    print("  segment starts:", " ".join(f"{m:.3f}" for m in marks))
+    write("LV2_Pass", {
+        "scene": "LV2_Pass",
+        "direction": "clockwise",
+        "road": {"width": 12, "kerbWidth": 1.0, "shoulderWidth": 3, "lanes": 2, "nodeSpacing": 18},
+        "centerLine": pts,
+        "grid": {"at": round(marks[9] + 0.026, 3), "slots": 6},
+        "items": [{"type": "NitroBlue", "at": 0.12, "lateral": 0}, {"type": "NitroYellow", "at": 0.33, "lateral": -2},
+                  {"type": "Obstacle", "at": 0.5, "lateral": 2.5}, {"type": "NitroBlue", "at": 0.64, "lateral": 2},
+                  {"type": "NitroBlue", "at": 0.9, "lateral": 0}],
+        "traffic": [{"at": 0.22, "lateral": 3}, {"at": 0.55, "lateral": -3, "clockwise": False},
+                    {"at": 0.8, "lateral": 3}],
+        "brakeRegions": [{"at": round(marks[5] - 0.015, 3), "length": 30, "maxSpeedKPH": 85},
+                         {"at": round(marks[8] - 0.015, 3), "length": 30, "maxSpeedKPH": 100}],
+        "startCameras": cams(),
+        "environment": {"time": "day", "skyTop": "#2463c4", "skyHorizon": "#d6e6f4", "fogColor": "#c8dcee",
+                        "sunDirection": [0.3, 0.75, -0.5], "fogStart": 140, "fogEnd": 1100},
+        "scenery": {"ground": "granite", "shoulder": "grass", "cliffs": True, "trees": 420, "rocks": 220,
+                    "signs": 10, "seed": 83,
+                    "tunnels": [{"at": round(marks[2] + 0.01, 3), "length": 120},
+                                {"at": round(marks[9] + 0.05, 3), "length": 140}],
+                    "dams": [{"at": round((marks[6] + marks[7]) / 2, 3), "side": -1, "distance": 45,
+                              "length": 190, "height": 46}]},
+    })
+
+
+def neon():
+    # Downtown at night in the rain: right-angle corners between towers, neon
+    # brand boards on every block, a wet road mirroring the sky.
+    marks = []
+    def build(extra):
+        t = Turtle()
+        t.straight(400 + extra.get(0, 0)).arc(90, 32).straight(170 + extra.get(1, 0)).arc(90, 30).straight(110)
+        t.arc(-90, 34).straight(150).arc(90, 32).straight(300).arc(90, 32).straight(180).arc(-90, 34)
+        t.straight(100).arc(90, 30).straight(120).arc(90, 32)
+        return t
+    # Headings: 90 + 90 - 90 + 90 + 90 - 90 + 90 + 90 = 360.
+    def heights(s, L):
+        return 1.0 + 1.2 * math.sin(4 * math.pi * s / L)
+    pts, total = resample(close_turtle(build, 0, 1, marks), heights, SPACING)
+    check("LV3_Neon", pts, 14, 4.2)
+    print("  segment starts:", " ".join(f"{m:.3f}" for m in marks))
+    corners = [marks[i] for i in (1, 3, 5, 7, 9, 11, 13, 15)]
+    write("LV3_Neon", {
+        "scene": "LV3_Neon",
+        "direction": "clockwise",
+        "road": {"width": 14, "kerbWidth": 0.8, "shoulderWidth": 3, "lanes": 3, "nodeSpacing": 16},
+        "centerLine": pts,
+        "grid": {"at": 0.05, "slots": 6},
+        "items": [{"type": "NitroBlue", "at": 0.15, "lateral": -3}, {"type": "NitroYellow", "at": 0.3, "lateral": 3},
+                  {"type": "Obstacle", "at": 0.47, "lateral": 0}, {"type": "NitroBlue", "at": 0.6, "lateral": 3},
+                  {"type": "Obstacle", "at": 0.75, "lateral": -3}, {"type": "NitroBlue", "at": 0.93, "lateral": 0}],
+        "traffic": [{"at": 0.2, "lateral": 3.5}, {"at": 0.4, "lateral": -3.5, "clockwise": False},
+                    {"at": 0.65, "lateral": 3.5}, {"at": 0.85, "lateral": -3.5, "clockwise": False}],
+        "brakeRegions": [{"at": round(c - 0.012, 3), "length": 28, "maxSpeedKPH": 80} for c in corners],
+        "startCameras": cams(),
+        "environment": {"time": "night", "skyTop": "#07030f", "skyHorizon": "#3a1850", "skyGround": "#0c0812",
+                        "fogColor": "#241238", "ambientSky": "#5a4a8a", "ambientGround": "#24182e",
+                        "fogStart": 30, "fogEnd": 340, "wetness": 0.9, "rain": 0.8},
+        "scenery": {"ground": "concrete", "shoulder": "concrete", "buildings": 280, "buildingHeight": [28, 110],
+                    "neonSigns": 120, "brands": ["VOLTA", "KIRO", "NOVA CUP", "ZENKO", "PIXELBAR", "LUMA 24"],
+                    "trees": 0, "signs": 6, "lampSpacing": 34, "seed": 97,
+                    "palette": ["#3a4660", "#4a3f5c", "#2f4a52", "#5a5560", "#384050", "#4c4a44"]},
+    })
+
+
 if __name__ == "__main__":
     tutorial()
     city()
     coast()
     canyon()
+    harbour()
+    mountain_pass()
+    neon()

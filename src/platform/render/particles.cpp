@@ -47,6 +47,7 @@ void ParticleSystem::readFields(FieldReader& r) {
   r.field("speed", speed);
   r.field("size", size);
   r.field("spinSpeed", spinSpeed);
+  r.field("randomRotation", randomRotation);
   r.field("coneAngle", coneAngle);
   r.field("radius", radius);
   r.field("gravity", gravity);
@@ -131,7 +132,7 @@ void ParticleSystem::spawn(const Mat4& emitter) {
   p.age = 0;
   p.lifetime = std::max(0.01f, random_.range(lifetime.x, lifetime.y));
   p.size = random_.range(size.x, size.y);
-  p.rotation = random_.value() * 2 * kPi;
+  p.rotation = randomRotation ? random_.value() * 2 * kPi : 0.f;
   p.spin = random_.range(spinSpeed.x, spinSpeed.y) * kDeg2Rad;
 }
 

@@ -48,15 +48,16 @@ class ParticleSystem : public Component {
   bool playOnAwake = true;
   bool emitting = true;  // the game switches this (smoke while drifting)
   // Each particle.
-  Vec2 lifetime{0.8f, 1.2f};  // seconds, random in [x, y]
-  Vec2 speed{1, 2};           // metres a second along the emission direction
-  Vec2 size{0.5f, 0.8f};      // metres
-  Vec2 spinSpeed{0, 0};       // degrees a second
-  float coneAngle = 15;       // degrees around the emitter's +z
-  float radius = 0;           // random start offset in a sphere, metres
-  Vec3 gravity{0, 0, 0};      // metres a second squared (smoke rises: positive y)
-  float drag = 0;             // fraction of speed lost a second
-  float inheritVelocity = 0;  // share of the emitter's own motion
+  Vec2 lifetime{0.8f, 1.2f};   // seconds, random in [x, y]
+  Vec2 speed{1, 2};            // metres a second along the emission direction
+  Vec2 size{0.5f, 0.8f};       // metres
+  Vec2 spinSpeed{0, 0};        // degrees a second
+  bool randomRotation = true;  // false: billboards start upright (rain streaks)
+  float coneAngle = 15;        // degrees around the emitter's +z
+  float radius = 0;            // random start offset in a sphere, metres
+  Vec3 gravity{0, 0, 0};       // metres a second squared (smoke rises: positive y)
+  float drag = 0;              // fraction of speed lost a second
+  float inheritVelocity = 0;   // share of the emitter's own motion
   // Over life (t = age / lifetime): size scale and colour, start to end.
   float sizeStart = 1, sizeEnd = 2;
   Color colorStart{1, 1, 1, 0.8f};

@@ -19,6 +19,7 @@
 #include "race/road/road_markers.h"
 #include "race/road/road_system.h"
 #include "race/track/track_meshes.h"
+#include "race/track/track_rain.h"
 #include "race/track/track_scenery.h"
 #include "race/track/track_textures.h"
 #include "race/track/track_view.h"
@@ -31,10 +32,15 @@ sl::Ref<XTrackBuilder> XTrackBuilder::instance;
 namespace {
 
 constexpr const char* kRoadSideTag = "RoadSide";
-constexpr float kFlagDepth = 3;      // metres of the finish trigger along the road
-constexpr float kItemSize = 1.6f;    // pick-up trigger cube, metres
-constexpr float kObstacleMass = 25;  // kg: light enough to fly off a bumper
-constexpr float kLampGlowSize = 5;   // metres across a night lamp's glow
+constexpr float kFlagDepth = 3;         // metres of the finish trigger along the road
+constexpr float kItemSize = 1.6f;       // pick-up trigger cube, metres
+constexpr float kObstacleMass = 25;     // kg: light enough to fly off a bumper
+constexpr float kLampGlowSize = 5;      // metres across a night lamp's glow
+constexpr float kWetDarkening = 0.45f;  // share of the colour a soaked road loses
+constexpr float kWetSpecular = 0.7f;
+constexpr float kWetShininess = 48;
+constexpr float kWetReflectivity = 0.55f;
+constexpr float kNeonGlowIntensity = 0.55f;
 
 int layer(const char* name) { return std::max(0, sl::Layers::nameToLayer(name)); }
 
@@ -119,6 +125,17 @@ struct Ctx {
   std::function<float(const Vec3&)> ground;
 };
 
+// A wet surface: darker, with a sharp highlight of the sun and the sky
+// mirrored at grazing angles (the mesh shader's specular variant).
+void wetten(sl::Material& m, float wetness) {
+  if (wetness <= 0) return;
+  float dark = 1 - kWetDarkening * wetness;
+  m.color = Color(m.color.r * dark, m.color.g * dark, m.color.b * dark, m.color.a);
+  m.specular = kWetSpecular * wetness;
+  m.shininess = kWetShininess;
+  m.reflectivity = kWetReflectivity * wetness;
+}
+
 XRoadSystem* buildRoadSystem(sl::SceneObject* o, const Ctx& c, sl::MeshRenderer* lowest) {
   auto* spline = o->addComponent<sl::SplinePath>();
   spline->spline.setPoints(c.l.splinePoints, true, c.l.splineUps);
@@ -149,7 +166,7 @@ sl::MeshRenderer* buildRoad(sl::SceneObject* o, const Ctx& c, TrackMeshes& m) {
   auto* col = o->addComponent<sl::MeshCollider>();
   col->setMesh(surface.positions, surface.indices);
   auto* mr = addRenderer(o, std::move(m.road), track_textures::asphalt(c.d.lanes));
-  (void)c;
+  wetten(*mr->material, c.d.environment.wetness);
   return mr;
 }
 
@@ -197,6 +214,37 @@ void buildScenery(sl::SceneObject* o, const Ctx& c) {
   if (!s.signs.positions.empty()) {
     auto* mr = addRenderer(child(o, "Signs"), std::move(s.signs), track_textures::chevron());
     mr->material->doubleSided = true;
+  }
+  if (!s.concrete.positions.empty())
+    addRenderer(child(o, "Structures"), std::move(s.concrete), track_textures::ground("concrete"));
+  if (!s.lake.positions.empty()) {
+    auto* mr = addRenderer(child(o, "Reservoir"), std::move(s.lake), track_textures::water());
+    mr->material->specular = 0.6f;
+    mr->material->shininess = 64;
+  }
+  for (size_t i = 0; i < s.neon.size(); ++i) {
+    NeonBoards& n = s.neon[i];
+    auto* mr = addRenderer(child(o, "Neon " + std::to_string(i)), std::move(n.mesh),
+                           track_textures::sign(n.brand, 0x120818, n.ink));
+    mr->material->unlit = true;
+    mr->material->doubleSided = true;
+  }
+  if (night && !s.wetGlow.positions.empty()) {
+    auto* mr = addRenderer(child(o, "WetGlow"), std::move(s.wetGlow), nullptr);
+    mr->material->blend = sl::BlendMode::Additive;
+    mr->material->unlit = true;
+  }
+  sl::SceneObject* glows = nullptr;
+  for (size_t i = 0; i < s.glows.size(); ++i) {
+    const SceneryGlow& gl = s.glows[i];
+    if (gl.nightOnly && !night) continue;
+    if (!glows) glows = child(o, "Glows");
+    sl::SceneObject* g = child(glows, "Glow " + std::to_string(i));
+    g->transform().setPosition(gl.p);
+    auto* ls = g->addComponent<sl::LightSprite>();
+    ls->color = gl.color;
+    ls->size = gl.size;
+    if (gl.nightOnly) ls->intensity = kNeonGlowIntensity;
   }
   if (night && !s.lampHeads.empty()) {
     sl::SceneObject* lamps = child(o, "Lamps");
@@ -310,7 +358,7 @@ void buildWater(sl::SceneObject* o, const Ctx& c) {
   mid /= static_cast<float>(c.l.sections.size());
   o->transform().setPosition({mid.x, c.d.scenery.waterLevel, mid.z});
   auto* mr = addRenderer(o, std::move(plane), track_textures::water());
-  mr->material->specular = 0.6f;
+  mr->material->specular = c.d.scenery.waterGloss;  // 0: no per-pixel shading, the cheap sea
   mr->material->shininess = 64;
 }
 
@@ -329,7 +377,8 @@ void XTrackBuilder::build(const TrackDesc& desc) {
   sl::MeshRenderer* lowest = buildRoad(roadObj, c, m);
   sl::SceneObject* kerbs = part("Kerbs");
   kerbs->setLayer(layer("Road"));
-  addRenderer(kerbs, std::move(m.kerbs), track_textures::kerb());
+  wetten(*addRenderer(kerbs, std::move(m.kerbs), track_textures::kerb())->material,
+         desc_.environment.wetness);
   sl::SceneObject* shoulders = part("Shoulders");
   shoulders->setLayer(layer("Road"));
   addRenderer(shoulders, std::move(m.shoulders), track_textures::ground(desc_.scenery.shoulder));
@@ -343,8 +392,9 @@ void XTrackBuilder::build(const TrackDesc& desc) {
   terrain->setLayer(layer("Scenery"));
   // The ground last among opaque surfaces: most of it lies under the road,
   // the buildings and the scenery, whose depth then rejects it unshaded.
+  const std::string& groundKind = desc_.scenery.ground;
   addRenderer(terrain, std::move(m.terrain),
-              track_textures::ground(desc_.scenery.cliffs ? "rock" : desc_.scenery.ground))
+              track_textures::ground(desc_.scenery.cliffs && groundKind != "granite" ? "rock" : groundKind))
       ->material->renderQueue = 1;
   if (desc_.scenery.water) buildWater(part("Water"), c);
   buildScenery(part("Scenery"), c);
@@ -353,6 +403,7 @@ void XTrackBuilder::build(const TrackDesc& desc) {
   buildTraffic(part("TrafficPoints"), c);
   buildStartCams(part("StartCams"), c);
   buildEnvironment(part("Environment"), part("Sun"), desc_.environment);
+  if (desc_.environment.rain > 0) part("Rain")->addComponent<XTrackRain>()->setup(desc_.environment.rain);
   // The road system last: its creation call reads the spline and the road's bounds.
   road_ = buildRoadSystem(part("RoadSystem"), c, lowest)->ref<XRoadSystem>();
   instance = ref<XTrackBuilder>();

@@ -1,5 +1,6 @@
 #include "race/track/track_desc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/errors.h"
@@ -19,8 +20,10 @@ constexpr size_t kMaxListed = 2000;        // items, traffic cars, jumps, region
 constexpr sl::Range kHorizontal{-5000, 5000};    // metres, x and z
 constexpr sl::Range kVertical{-1000, 1000};      // metres, y
 constexpr sl::Range kCameraOffset{-2000, 2000};  // metres from the grid, a fly-by's points
-constexpr float kMaxLapLength = 30000;           // metres of centre line
-constexpr float kMaxGrade = 0.5f;                // rise per metre between points: a wall, not a road
+constexpr size_t kMaxTunnels = 32;               // tunnels, dams
+constexpr size_t kMaxBrands = 16;
+constexpr float kMaxLapLength = 30000;  // metres of centre line
+constexpr float kMaxGrade = 0.5f;       // rise per metre between points: a wall, not a road
 constexpr sl::Range kColorChannel{0, 1};
 
 // Reads members of one JSON object, naming "parent.member" in every error.
@@ -274,14 +277,45 @@ void readEnvironment(const Reader& r, TrackDesc& d) {
   e.sunDirection = er.vec3("sunDirection", e.sunDirection, {-1e3, 1e3});
   if (glm::length(e.sunDirection) < 1e-3f) er.fail("sunDirection", "must not be zero");
   e.sunIntensity = er.num("sunIntensity", e.sunIntensity, 0, 4);
+  e.wetness = er.num("wetness", 0, 0, 1);
+  e.rain = er.num("rain", 0, 0, 1);
+}
+
+void readStructures(const Reader& sr, TrackScenery& s) {
+  const Json& t = sr.array("tunnels", kMaxTunnels);
+  for (size_t i = 0; i < t.size(); ++i) {
+    Reader tr = sr.child(t[i], indexed("tunnels", i));
+    s.tunnels.push_back({tr.num("at", 0, 0, 1), tr.num("length", 100, 20, 1500)});
+  }
+  const Json& d = sr.array("dams", kMaxTunnels);
+  for (size_t i = 0; i < d.size(); ++i) {
+    Reader dr = sr.child(d[i], indexed("dams", i));
+    TrackDam dam;
+    dam.at = dr.num("at", 0, 0, 1);
+    dam.side = dr.num("side", 1, -1, 1) < 0 ? -1.f : 1.f;
+    dam.distance = dr.num("distance", dam.distance, 5, 500);
+    dam.length = dr.num("length", dam.length, 20, 800);
+    dam.height = dr.num("height", dam.height, 5, 200);
+    s.dams.push_back(dam);
+  }
+  const Json& b = sr.array("brands", kMaxBrands);
+  for (size_t i = 0; i < b.size(); ++i) {
+    Json wrap = {{"w", b[i]}};
+    std::string w = sr.child(wrap, indexed("brands", i)).str("w", "");
+    bool plain = !w.empty() && w.size() <= 12 && std::all_of(w.begin(), w.end(), [](char ch) {
+      return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' ';
+    });
+    if (!plain) sr.fail(indexed("brands", i), "expected 1 to 12 of A-Z, 0-9 and space");
+    s.brands.push_back(w);
+  }
 }
 
 void readScenery(const Reader& r, TrackDesc& d) {
   if (!r.has("scenery")) return;
   Reader sr = r.child(r.at("scenery"), "scenery");
   TrackScenery& s = d.scenery;
-  s.ground = sr.str("ground", s.ground, {"grass", "sand", "concrete", "rock"});
-  s.shoulder = sr.str("shoulder", s.ground, {"grass", "sand", "concrete", "rock"});
+  s.ground = sr.str("ground", s.ground, {"grass", "sand", "concrete", "rock", "granite"});
+  s.shoulder = sr.str("shoulder", s.ground, {"grass", "sand", "concrete", "rock", "granite"});
   s.buildings = sr.integer("buildings", 0, 0, 2000);
   if (sr.has("buildingHeight")) {
     Vec3 h = sr.vec(sr.at("buildingHeight"), "buildingHeight", 2, {0, 500}, {0, 500});
@@ -297,7 +331,13 @@ void readScenery(const Reader& r, TrackDesc& d) {
     sr.fail("lampSpacing", "street lamps need at least 10 m between them");
   s.water = sr.flag("water", false);
   s.waterLevel = sr.num("waterLevel", s.waterLevel, -200, 100);
+  s.waterGloss = sr.num("waterGloss", s.waterGloss, 0, 1);
   s.cliffs = sr.flag("cliffs", false);
+  s.cranes = sr.integer("cranes", 0, 0, 100);
+  s.containers = sr.integer("containers", 0, 0, 2000);
+  s.neonSigns = sr.integer("neonSigns", 0, 0, 500);
+  readStructures(sr, s);
+  if (s.neonSigns > 0 && s.brands.empty()) sr.fail("brands", "neon signs need at least one brand");
   s.seed = static_cast<uint32_t>(sr.integer("seed", 1, 0, 1 << 30));
   const Json& pal = sr.array("palette", 256);
   for (size_t i = 0; i < pal.size(); ++i) {

@@ -61,6 +61,22 @@ struct TrackEnvironment {
   float fogStart = 80, fogEnd = 600;
   sl::Vec3 sunDirection{0.4f, 0.6f, -0.5f};  // toward the sun
   float sunIntensity = 1;
+  float wetness = 0;  // 0 dry .. 1 soaked: a darker road that mirrors the sky and the sun
+  float rain = 0;     // 0 none .. 1 a downpour of falling streaks around the camera
+};
+
+// A stretch of road under a roof (tunnel), as fractions of the lap.
+struct TrackSpan {
+  float at = 0, length = 100;  // start fraction; metres along the road
+};
+
+// A dam wall beside the road with its reservoir behind it.
+struct TrackDam {
+  float at = 0;         // fraction of the lap at the wall's middle
+  float side = 1;       // +1 right of the centre line's direction, -1 left
+  float distance = 40;  // metres from the road's edge to the wall's foot
+  float length = 160;   // along the road
+  float height = 40;    // above the road
 };
 
 struct TrackScenery {
@@ -73,9 +89,16 @@ struct TrackScenery {
   float lampSpacing = 0;  // metres; 0 = no street lamps
   bool water = false;     // the sea on the left of the road's direction
   float waterLevel = -6;
+  float waterGloss = 0.6f;         // the sea's sun highlight, 0..1 (0 also spares its per-pixel shading)
   bool cliffs = false;             // rock walls behind the barriers (canyon)
   int signs = 0;                   // chevron boards on the outside of the sharpest bends
   std::vector<sl::Color> palette;  // building and prop colours
+  int cranes = 0;                  // harbour gantry cranes by the water
+  int containers = 0;              // stacks of shipping containers
+  std::vector<TrackSpan> tunnels;
+  std::vector<TrackDam> dams;
+  int neonSigns = 0;                // glowing brand boards on the buildings nearest the road
+  std::vector<std::string> brands;  // the words on them (A-Z, 0-9, space)
   uint32_t seed = 1;
 };
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/render/primitives.h"
+#include "race/track/track_structures.h"
 
 using sl::Color;
 using sl::MeshData;
@@ -212,6 +213,7 @@ class Terrain {
  public:
   Terrain(const TrackLayout& l, const TrackDesc& d) : l_(l), d_(d), grid_(l) {
     for (const TrackSection& s : l.sections) loop_.push_back({s.centre.x, s.centre.z});
+    for (const TrackDam& dam : d.scenery.dams) dams_.push_back({damFrame(l, dam), dam});
   }
 
   float height(const Vec3& p, float& roadDist) const {
@@ -260,16 +262,34 @@ class Terrain {
   }
   float landscape(const Vec3& p, float roadY) const {
     float n = noise(p.x / 70, p.z / 70), fine = noise(p.x / 17 + 31, p.z / 17 - 7);
-    if (d_.scenery.cliffs) return roadY + 26 + 30 * n + 6 * fine;
-    if (d_.scenery.water && !insideLoop(p)) return d_.scenery.waterLevel - 5 - 4 * n;
-    if (d_.scenery.water) return roadY + 4 + 26 * n + 3 * fine;
     float flat = l_.minHeight - 0.3f;
-    return d_.scenery.ground == "concrete" ? flat : flat + 2.5f * n * n;
+    bool paved = d_.scenery.ground == "concrete";
+    if (d_.scenery.cliffs) return underDams(p, roadY + 26 + 30 * n + 6 * fine);
+    if (d_.scenery.water && !insideLoop(p)) return d_.scenery.waterLevel - 5 - 4 * n;
+    if (d_.scenery.water) return paved ? roadY - 0.3f : roadY + 4 + 26 * n + 3 * fine;  // quays or hills
+    return paved ? flat : flat + 2.5f * n * n;
+  }
+  // A dam's valley: flat ground from the road to the wall's foot, and the
+  // reservoir's basin behind the wall kept below its water.
+  float underDams(const Vec3& p, float h) const {
+    for (const auto& [f, dam] : dams_) {
+      Vec3 rel = p - f.foot;
+      float a = glm::dot(rel, f.along), o = glm::dot(rel, f.away), half = dam.length * 0.5f;
+      float wa = std::clamp((half + 30 - std::abs(a)) / 30, 0.f, 1.f);
+      if (wa <= 0) continue;
+      float lake = f.roadY + dam.height - 6;
+      if (o < damBulge(dam, a) + 8)
+        h = glm::mix(h, f.roadY - 3, wa * std::clamp((o + dam.distance + 60) / 20, 0.f, 1.f));
+      else
+        h = glm::mix(h, std::min(h, lake), wa);
+    }
+    return h;
   }
   const TrackLayout& l_;
   const TrackDesc& d_;
   SectionGrid grid_;
   std::vector<Vec2> loop_;
+  std::vector<std::pair<DamFrame, TrackDam>> dams_;
 };
 
 // Fine cells near the road, where the ground meets it and the chase camera

@@ -5,6 +5,8 @@
 
 #include "platform/core/random.h"
 #include "platform/render/primitives.h"
+#include "race/track/track_scenery_parts.h"
+#include "race/track/track_structures.h"
 
 using sl::Color;
 using sl::MeshData;
@@ -19,22 +21,9 @@ constexpr float kLampHeight = 8;
 constexpr float kChevronSpacing = 70;  // metres between bend boards
 constexpr int kAttemptsPerProp = 12;
 
-sl::Mat4 placeMatrix(const Vec3& p, float yawDeg, const Vec3& scale = Vec3(1)) {
-  sl::Mat4 m = glm::translate(sl::Mat4(1), p);
-  m = m * glm::mat4_cast(sl::quatFromEuler({0, yawDeg, 0}));
-  return glm::scale(m, scale);
-}
-
 void paint(MeshData& m, size_t from, Color c) {
   m.colors.resize(m.positions.size(), Color(1, 1, 1, 1));
   for (size_t i = from; i < m.colors.size(); ++i) m.colors[i] = c;
-}
-
-void appendColoured(MeshData& dst, MeshData part, const sl::Mat4& m, Color c) {
-  part.colors.assign(part.positions.size(), c);
-  size_t before = dst.positions.size();
-  dst.colors.resize(before, Color(1, 1, 1, 1));
-  dst.append(part, m);
 }
 
 // A cone along +y, base radius r, flat-shaded.
@@ -54,6 +43,19 @@ MeshData cone(float r, float h, int segs) {
 }  // namespace
 
 namespace scenery_detail {
+
+sl::Mat4 placeMatrix(const Vec3& p, float yawDeg, const Vec3& scale) {
+  sl::Mat4 m = glm::translate(sl::Mat4(1), p);
+  m = m * glm::mat4_cast(sl::quatFromEuler({0, yawDeg, 0}));
+  return glm::scale(m, scale);
+}
+
+void appendColoured(MeshData& dst, MeshData part, const sl::Mat4& m, Color c) {
+  part.colors.assign(part.positions.size(), c);
+  size_t before = dst.positions.size();
+  dst.colors.resize(before, Color(1, 1, 1, 1));
+  dst.append(part, m);
+}
 
 bool clearOfRoad(const TrackLayout& l, const Vec3& p, float radius) {
   for (const TrackSection& s : l.sections) {
@@ -221,6 +223,16 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
     return p;
   };
 
+  ClaimSpot claim = [&](const Vec3& p, float r) {
+    if (!free(p, r)) return false;
+    taken.push_back({p, r});
+    return true;
+  };
+  addDams(out, l, d, ground, claim);
+  addTunnels(out, l, d);
+  addCranes(out, l, d, ground, rng, claim);
+  addContainers(out, l, d, ground, rng, claim);
+  int placedBuildings = 0;
   for (int i = 0; i < sc.buildings; ++i)
     for (int a = 0; a < kAttemptsPerProp; ++a) {
       float side;
@@ -228,12 +240,16 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
       Vec2 size(rng.range(12.f, 28.f), rng.range(12.f, 26.f));
       float r = glm::length(size) * 0.5f;
       Vec3 p = beside(r + 2, r + 40, side, sec);
+      if (sc.water && p.y < sc.waterLevel + 0.5f) continue;  // nothing built in the sea
       if (!free(p, r)) continue;
       float h = rng.range(sc.buildingHeight.x, sc.buildingHeight.y);
       float yaw = std::atan2(sec.forward.x, sec.forward.z) * sl::kRad2Deg;
       addBuilding(out.buildings, p - Vec3(0, 0.5f, 0), size, h, yaw,
                   palette[rng.range(0, static_cast<int>(palette.size()))]);
       out.buildingOccluders.push_back(buildingOccluder(p - Vec3(0, 0.5f, 0), size, h, yaw));
+      if (placedBuildings < sc.neonSigns)
+        addNeonBoard(out, l, d, placedBuildings, p - Vec3(0, 0.5f, 0), size, h, sec);
+      ++placedBuildings;
       taken.push_back({p, r});
       break;
     }
@@ -258,7 +274,8 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
       Vec3 p = beside(size, 60, side, sec);
       if (!free(p, size * 0.5f)) continue;
       float t = rng.range(0.75f, 1.1f);
-      Color c = sc.cliffs ? Color(0.55f * t, 0.38f * t, 0.3f * t) : Color(0.52f * t, 0.5f * t, 0.47f * t);
+      bool red = sc.cliffs && sc.ground != "granite";
+      Color c = red ? Color(0.55f * t, 0.38f * t, 0.3f * t) : Color(0.52f * t, 0.5f * t, 0.47f * t);
       addRock(out.props, p - Vec3(0, size * 0.2f, 0), size, rng.next(), c);
       taken.push_back({p, size * 0.5f});
       break;

@@ -1,20 +1,42 @@
 // Scenery around a track, built from shape parameters and placed with the
 // track's own seed (the same every run): buildings, trees, rocks, street lamps,
-// chevron boards at the sharpest bends, and the finish gantry. Props of one
+// chevron boards at the sharpest bends, harbour cranes and containers, tunnels,
+// dams, neon brand boards, and the finish gantry. Props of one
 // kind are batched into one mesh so a track draws in a few calls.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/render/mesh.h"
 #include "platform/render/occluder.h"
 #include "race/track/track_layout.h"
 
+// The boards of one neon brand: one texture, one mesh.
+struct NeonBoards {
+  std::string brand;
+  unsigned ink = 0xffffff;  // the glowing colour, 0xRRGGBB
+  sl::MeshData mesh;
+};
+
+// A glow that burns day and night (tunnel lights) or only at night (neon).
+struct SceneryGlow {
+  sl::Vec3 p{0};
+  sl::Color color{1, 1, 1, 1};
+  float size = 2;
+  bool nightOnly = false;
+};
+
 struct SceneryMeshes {
-  sl::MeshData buildings;           // facade texture, vertex-coloured by the palette
-  sl::MeshData props;               // untextured, vertex-coloured: trees, rocks, lamp posts
-  sl::MeshData signs;               // chevron texture
+  sl::MeshData buildings;  // facade texture, vertex-coloured by the palette
+  sl::MeshData props;      // untextured, vertex-coloured: trees, rocks, lamp posts
+  sl::MeshData signs;      // chevron texture
+  sl::MeshData concrete;   // concrete texture: tunnels, dams
+  sl::MeshData lake;       // water texture: reservoirs
+  std::vector<NeonBoards> neon;
+  sl::MeshData wetGlow;  // additive, vertex-coloured: neon light on a wet road
+  std::vector<SceneryGlow> glows;
   std::vector<sl::Vec3> lampHeads;  // where night lamps glow
   // The solid inside of each building: the renderer culls what they hide.
   std::vector<sl::OccluderBox> buildingOccluders;

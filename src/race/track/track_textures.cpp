@@ -118,6 +118,26 @@ const char* glyph(char ch) {
       return " ####    #    #    #    #     #### ";
     case '2':
       return " ### #   #    #   #   #   #   #####";
+    case '4':
+      return "   #   ##  # # #  #######   #    # ";
+    case 'B':
+      return "#### #   ##   ##### #   ##   ##### ";
+    case 'D':
+      return "#### #   ##   ##   ##   ##   ##### ";
+    case 'G':
+      return " #####    #    #  ###   ##   # ### ";
+    case 'K':
+      return "#   ##  # # #  ##   # #  #  # #   #";
+    case 'M':
+      return "#   ### ### # ##   ##   ##   ##   #";
+    case 'V':
+      return "#   ##   ##   ##   ##   # # #   #  ";
+    case 'X':
+      return "#   # # #   #    #    #   # # #   #";
+    case 'Y':
+      return "#   # # #   #    #    #    #    #  ";
+    case 'Z':
+      return "#####    #   #   #   #   #    #####";
     default:
       return nullptr;
   }
@@ -176,6 +196,8 @@ std::shared_ptr<sl::Texture> ground(const std::string& kind) {
       a = hex(0x8d8c88), b = hex(0xa9a8a2), cells = 10;
     else if (kind == "rock")
       a = hex(0x7a5a46), b = hex(0xa8826a), cells = 5;
+    else if (kind == "granite")
+      a = hex(0x6c6f72), b = hex(0x9ea3a6), cells = 5;
     else
       a = hex(0x4c7a32), b = hex(0x78a448);
     for (int y = 0; y < W; ++y)
@@ -183,7 +205,8 @@ std::shared_ptr<sl::Texture> ground(const std::string& kind) {
         float n = fbm(x, y, W, cells, 21), grain = hash(x, y, 9);
         Rgb col = mix(a, b, n * 0.8f + grain * 0.2f);
         if (kind == "concrete" && (x % 128 < 2 || y % 128 < 2)) col = scale(col, 0.75f);  // slab joints
-        if (kind == "rock") col = scale(col, 0.8f + 0.4f * tileNoise(x / 16.f, y / 4.f, 16, 4));  // strata
+        if (kind == "rock" || kind == "granite")
+          col = scale(col, 0.8f + 0.4f * tileNoise(x / 16.f, y / 4.f, 16, 4));  // strata
         c.set(x, y, col);
       }
     return c.make();
@@ -273,6 +296,22 @@ std::shared_ptr<sl::Texture> chevron() {
         Rgb col = u < 18 ? hex(0xf4f4f0) : hex(0xd8332b);
         if (y < 3 || y > 60) col = hex(0x222222);
         c.set(x, y, col);
+      }
+    return c.make();
+  });
+}
+
+std::shared_ptr<sl::Texture> rainStreak() {
+  return cached("rain", [] {
+    // A thin line down the middle, brightest in its lower half, on clear.
+    constexpr int W = 32, H = 64;
+    Canvas c(W, H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        float along = y / float(H - 1), across = std::abs(x - (W - 1) * 0.5f);
+        float a = across < 0.8f ? 1.f : across < 1.6f ? 0.35f : 0.f;
+        a *= std::clamp(along * 1.6f, 0.f, 1.f) * std::clamp((1 - along) * 5.f, 0.f, 1.f);
+        c.set(x, y, hex(0xffffff), a);
       }
     return c.make();
   });

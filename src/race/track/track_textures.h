@@ -24,5 +24,7 @@ std::shared_ptr<sl::Texture> checker();
 std::shared_ptr<sl::Texture> sign(const std::string& word, unsigned background, unsigned ink);
 std::shared_ptr<sl::Texture> chevron();
 std::shared_ptr<sl::Texture> water();
+// A falling drop's streak, for the rain's particles.
+std::shared_ptr<sl::Texture> rainStreak();
 
 }  // namespace track_textures
