@@ -101,7 +101,7 @@ int App::run() {
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
     if (options_.hasMatch())
-      if (auto error = launchMatch(world, options_)) {
+      if (auto error = launchMatch(options_)) {
         std::fprintf(stderr, "%s\n", error->c_str());
         return 2;
       }
