@@ -5,6 +5,8 @@
 // scale without anti-aliasing, to tell the samples' cost from the pixels').
 // Prints frames per second, draw calls, triangles and the calling thread's
 // milliseconds per frame (the rest of a frame waits for the GL workers).
+// Two more variants split the frame: the meshes left out (the clear, sky, UI
+// and swap), and no window at all (the game's own work).
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench_race_frame
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -18,6 +20,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "profile/local_db.h"
@@ -37,8 +40,15 @@ double threadSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-void raceFrame(benchmark::State& state, sl::RenderSettings settings) {
-  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+// What a variant leaves out, to tell where the frame's time goes.
+enum class Drop {
+  Nothing,
+  Meshes,  // every camera draws nothing but its clear and sky: the fixed cost of views, UI and swap
+  Window,  // the null renderer: the game's own work and the gathering of the frame
+};
+
+void raceFrame(benchmark::State& state, sl::RenderSettings settings, Drop drop = Drop::Nothing) {
+  if (drop != Drop::Window && !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
@@ -56,17 +66,22 @@ void raceFrame(benchmark::State& state, sl::RenderSettings settings) {
   RaceRunOptions::autoplay = true;
   {
     sl::World world;
-    sl::WindowOptions wo;
-    wo.width = 1280;
-    wo.height = 720;
-    wo.vsync = false;
-    std::string error;
-    auto window = sl::Window::create(wo, error);
-    if (!window) {
-      state.SkipWithError(error.c_str());
-      return;
+    sl::RenderSystem* renderer = nullptr;
+    if (drop == Drop::Window) {
+      renderer = world.addSystem(sl::RenderSystem::createNull(world, {1280, 720}));
+    } else {
+      sl::WindowOptions wo;
+      wo.width = 1280;
+      wo.height = 720;
+      wo.vsync = false;
+      std::string error;
+      auto window = sl::Window::create(wo, error);
+      if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      renderer = world.addSystem(sl::RenderSystem::createGL(world, std::move(window)));
     }
-    auto* renderer = world.addSystem(sl::RenderSystem::createGL(world, std::move(window)));
     renderer->setSettings(settings);
     world.createObject("XGameConfigs")->addComponent<XGameConfigs>();
     sl::SceneObject* global = world.createObject("XGlobal");
@@ -83,6 +98,11 @@ void raceFrame(benchmark::State& state, sl::RenderSettings settings) {
     world.scenes().loadNow(m.scene);
     if (RaceScene* race = RaceScene::instance.get()) race->StartRacing();
     for (int i = 0; i < kWarmUpFrames; ++i) world.frame(kFrame);
+    if (drop == Drop::Meshes) {
+      std::vector<sl::Camera*> cameras;
+      for (sl::SceneObject* root : world.roots()) root->getComponentsInChildren(cameras, true);
+      for (sl::Camera* c : cameras) c->cullingMask = 0;
+    }
     double thread = 0;
     for (auto _ : state) {
       double t0 = threadSeconds();
@@ -107,6 +127,8 @@ void BM_RaceFrame_Scale1(benchmark::State& s) { raceFrame(s, {1.f, 0}); }
 void BM_RaceFrame_High(benchmark::State& s) { raceFrame(s, {0.9f, 0}); }
 void BM_RaceFrame_Low(benchmark::State& s) { raceFrame(s, {0.5f, 4}); }
 void BM_RaceFrame_HalfNoMsaa(benchmark::State& s) { raceFrame(s, {0.5f, 0}); }
+void BM_RaceFrame_Scale1_NoMeshes(benchmark::State& s) { raceFrame(s, {1.f, 0}, Drop::Meshes); }
+void BM_RaceFrame_Headless(benchmark::State& s) { raceFrame(s, {1.f, 0}, Drop::Window); }
 
 }  // namespace
 
@@ -114,4 +136,6 @@ BENCHMARK(BM_RaceFrame_Scale1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Use
 BENCHMARK(BM_RaceFrame_High)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_RaceFrame_Low)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_RaceFrame_HalfNoMsaa)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RaceFrame_Scale1_NoMeshes)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RaceFrame_Headless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK_MAIN();
