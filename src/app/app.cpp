@@ -98,6 +98,8 @@ int App::run() {
     RaceRunOptions::autoplay = options_.autoplay;
     RaceRunOptions::reportFile = options_.report;
     RaceRunOptions::seed = seed;
+    // A headless run repeats frame for frame, the loading screen's loads included.
+    world.scenes().setWaitForLoads(options_.headless);
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
     if (options_.hasMatch())

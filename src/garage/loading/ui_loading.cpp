@@ -234,7 +234,7 @@ void UILoading::update() {
   shownProgress_ = std::min(target, shownProgress_ + kFillSpeed * dt);
   if (sl::Image* fill = progressFill.get()) fill->fillAmount = shownProgress_;
   pulse_ = std::fmod(pulse_ + dt, 1.2f);
-  const float alpha = 0.55f + 0.45f * std::cos(pulse_ / 1.2f * 6.2831853f);
+  const float alpha = 0.675f + 0.325f * std::cos(pulse_ / 1.2f * 6.2831853f);
   for (const sl::Ref<sl::SceneObject>* o : {&loadOkTip, &loadCircleTip})
     if (sl::SceneObject* p = o->get())
       if (auto* g = p->getComponent<sl::CanvasGroup>()) g->alpha = alpha;
