@@ -15,6 +15,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/widgets.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
 
@@ -80,7 +81,12 @@ struct LoadingFixture : testing::Test {
       text(*slot, "Name");
       world.createObject("You", &slot->transform());
     }
+    world.createObject("TapArea", &l->transform())->addComponent<sl::Button>();
     return root->addComponent<UILoading>();
+  }
+  void tapTheScreen() {
+    sl::Button* tap = loading->object().find("Loading/TapArea")->getComponent<sl::Button>();
+    tap->onClick.invoke(*tap);
   }
 
   void setRacers(int n) {
@@ -142,7 +148,7 @@ TEST_F(LoadingFixture, TheRaceStartsOnOneTapAfterTheLoad) {
   setRacers(2);
   UILoading::LoadGameLevel("Empty");
   EXPECT_TRUE(loading->object().activeSelf());
-  loading->OnTap();  // still loading: ignored
+  tapTheScreen();  // still loading: ignored
   EXPECT_FALSE(loading->taped);
   runUntilLoaded();
   EXPECT_TRUE(loading->loadOkTip->activeSelf());
@@ -150,7 +156,7 @@ TEST_F(LoadingFixture, TheRaceStartsOnOneTapAfterTheLoad) {
   EXPECT_TRUE(loading->object().activeSelf());  // waits for the tap
 
   LocalDB::updateHighQuality(false);
-  loading->OnTap();
+  tapTheScreen();
   EXPECT_TRUE(loading->taped);
   EXPECT_FALSE(loading->object().activeSelf());
   sl::RenderSystem* render = sl::RenderSystem::current();
