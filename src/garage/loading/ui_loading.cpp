@@ -105,8 +105,6 @@ void UILoading::init() {
     if (sl::Text* t = levelTxt.get()) t->setText(cfg.matchLevels[XGlobal::curBigLv].name);
   if (sl::Text* t = sceneTxt.get()) t->setText(global->curCfgMatch.showSceneName);
   fillRacerSlots();
-  LocalDB::updateLastPlaySubLv(XGlobal::curBigLv, XGlobal::curSubLv);
-  LocalDB::updateLastPlayBigLv(XGlobal::curBigLv);
 }
 
 // A slot per racer, each with a freshly drawn name that the race reads from
@@ -167,6 +165,10 @@ void UILoading::LoadGameLevel(const std::string& levelName) {
   if (!LocalDB::hasFreeAd && !LocalDB::hasForceGuide) OrvexSdk::Instance().ShowAd(OrvexSdk::M_PASSLEVEL);
   gotoGame = true;
   self->init();
+  // Recorded here rather than in init(), which also runs when the screen is
+  // created at start-up and would overwrite the last match with the first.
+  LocalDB::updateLastPlaySubLv(XGlobal::curBigLv, XGlobal::curSubLv);
+  LocalDB::updateLastPlayBigLv(XGlobal::curBigLv);
   self->startLoad(levelName);
 }
 

@@ -146,7 +146,14 @@ TEST_F(LoadingFixture, RacerCardsAndThePlayersCardAfterTheLastRacer) {
 
 TEST_F(LoadingFixture, TheRaceStartsOnOneTapAfterTheLoad) {
   setRacers(2);
+  // Creating a screen at start-up leaves the last match played alone; a race load records it.
+  LocalDB::updateLastPlaySubLv(0, 7);
+  world.destroy(&loading->object());
+  loading = makeScreen();
+  EXPECT_EQ(LocalDB::lastPlaySubLv, "07");
+  XGlobal::curSubLv = 3;
   UILoading::LoadGameLevel("Empty");
+  EXPECT_EQ(LocalDB::lastPlaySubLv, "03");
   EXPECT_TRUE(loading->object().activeSelf());
   tapTheScreen();  // still loading: ignored
   EXPECT_FALSE(loading->taped);
