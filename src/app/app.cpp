@@ -106,10 +106,12 @@ int App::run() {
     RaceRunOptions::autoplay = options_.autoplay;
     RaceRunOptions::reportFile = options_.report;
     RaceRunOptions::seed = seed;
+    // A headless run repeats frame for frame, the loading screen's loads included.
+    world.scenes().setWaitForLoads(options_.headless);
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
     if (options_.hasMatch())
-      if (auto error = launchMatch(world, options_)) {
+      if (auto error = launchMatch(options_)) {
         std::fprintf(stderr, "%s\n", error->c_str());
         return 2;
       }

@@ -1,11 +1,11 @@
 #include "app/match_launch.h"
 
 #include "core/global/xglobal.h"
-#include "platform/core/world.h"
+#include "garage/loading/ui_loading.h"
+#include "platform/core/scene_manager.h"
 #include "profile/local_db.h"
-#include "race/director/race_scene.h"
 
-std::optional<std::string> launchMatch(sl::World& world, const Options& o) {
+std::optional<std::string> launchMatch(const Options& o) {
   XGlobal* global = XGlobal::instance.get();
   const XGameConfigs* cfg = XGameConfigs::instance;
   if (!global || !cfg) return "streetline: --match needs the game's start-up scene (leave out --scene)";
@@ -28,12 +28,13 @@ std::optional<std::string> launchMatch(sl::World& world, const Options& o) {
     XGlobal::curBigLv = o.matchLevel - 1;
     XGlobal::curSubLv = o.matchIndex - 1;
   }
-  // The loading screen names the racers.
-  for (XGameConfigs::Racer& r : match.racers) r.name = global->generateRacerName();
+  if (!UILoading::instance)
+    return "streetline: --match needs the game's loading screen in the start-up scene";
+  if (!sl::SceneManager::sceneExists(match.scene))
+    return "streetline: --match: the match's scene '" + match.scene + "' does not exist";
   global->curCfgMatch = match;
   LocalDB::save();
-  world.scenes().loadNow(match.scene);
-  // The loading screen's tap: the race starts as soon as the scene is in.
-  if (RaceScene* race = RaceScene::instance.get()) race->StartRacing();
+  // The loading screen names the racers and starts the race on its tap.
+  UILoading::LoadGameLevel(match.scene);
   return std::nullopt;
 }

@@ -1,6 +1,6 @@
 // --match L:M: selects a match as the garage's race button will (the global
-// object's current match, the profile's tutorial flag) and loads its scene as
-// the loading screen will (racer names drawn, then the start once loaded).
+// object's current match, the profile's tutorial flag) and loads its scene
+// through the loading screen (racer names drawn, the race started on a tap).
 #pragma once
 
 #include <optional>
@@ -8,10 +8,6 @@
 
 #include "app/options.h"
 
-namespace sl {
-class World;
-}
-
 // Runs after the first scene's start-up. Returns the one-line message of a
 // match that does not exist (the program then exits with status 2).
-std::optional<std::string> launchMatch(sl::World& world, const Options& options);
+std::optional<std::string> launchMatch(const Options& options);

@@ -3,6 +3,7 @@
 #include "app/profile_ticker.h"
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
+#include "garage/garage_components.h"
 #include "garage/ui/ui_components.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
@@ -35,4 +36,5 @@ void registerAllComponents() {
   registerAppComponents();
   registerRaceComponents();
   registerItemComponents();
+  registerGarageComponents();
 }

@@ -23,8 +23,10 @@ std::shared_ptr<SceneLoad> SceneManager::loadAsync(const std::string& name) {
   op->name_ = name;
   op->progress_ = 0.05f;
   std::string file = sceneFile(name);
-  op->parsed_ =
-      std::async(std::launch::async, [file] { return std::make_shared<const Json>(Assets::loadJson(file)); });
+  // Read on this thread when waiting anyway: the scene's data then comes from
+  // the same heap as a synchronous load's, and the run repeats exactly.
+  op->parsed_ = std::async(waitForLoads_ ? std::launch::deferred : std::launch::async,
+                           [file] { return std::make_shared<const Json>(Assets::loadJson(file)); });
   pendingAsync_ = op;
   return op;
 }
@@ -39,7 +41,7 @@ void SceneManager::endFrame() {
   if (!pendingAsync_) return;
   SceneLoad& op = *pendingAsync_;
   if (!op.doc_) {
-    if (op.parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!waitForLoads_ && op.parsed_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       op.progress_ = std::min(0.85f, op.progress_ + 0.05f);
       return;
     }

@@ -42,6 +42,10 @@ class SceneManager {
   void load(const std::string& name);
   std::shared_ptr<SceneLoad> loadAsync(const std::string& name);
   const std::string& activeScene() const { return active_; }
+  // An asynchronous load then finishes at the first end of frame after it
+  // starts, however long the reading takes, so that a run with a fixed frame
+  // time repeats frame for frame (--headless with --seed).
+  void setWaitForLoads(bool wait) { waitForLoads_ = wait; }
 
   // Called by the world at the end of each frame.
   void endFrame();
@@ -53,6 +57,7 @@ class SceneManager {
   std::string active_;
   std::string pendingSync_;
   std::shared_ptr<SceneLoad> pendingAsync_;
+  bool waitForLoads_ = false;
 };
 
 }  // namespace sl

@@ -2,6 +2,9 @@
 // programs and streamed buffers. Each camera view clears, draws opaque meshes,
 // the sky, blob shadows, transparent meshes and billboards; then come the
 // radial blur, the overlays under the UI, the UI canvas and the overlays over it.
+// The window's views draw into an offscreen target when the quality settings
+// scale them down or multisample them, or a post effect reads them; that
+// picture is resolved and stretched over the window before the UI.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -69,6 +72,8 @@ class GLBackend : public RenderBackend {
   bool compilePrograms();
   void makeStreamBuffers();
   void ensureSceneTarget(int w, int h);
+  void ensureMsaaTarget(int w, int h, int samples);
+  void resolveScene(bool msaa, bool blurred, int w, int h);
   void ensureQuadIndices(size_t quads);
 
   void drawView(const FrameData& f, const CameraView& v, GLuint fbo, RenderStats& stats);
@@ -100,6 +105,9 @@ class GLBackend : public RenderBackend {
   GLuint canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
   GLuint sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
+  GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  int msaaW_ = 0, msaaH_ = 0, msaaSamples_ = 0;
+  GLint maxSamples_ = 0;
   std::vector<uint32_t> batchOrder_;
 };
 
@@ -107,6 +115,7 @@ bool GLBackend::init() {
   device_.init(window_.gles());
   if (!compilePrograms() || !sky_.init()) return false;
   makeStreamBuffers();
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   batchOrder_.reserve(256);
   return glGetError() == GL_NO_ERROR;
 }
@@ -197,6 +206,9 @@ GLBackend::~GLBackend() {
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
   if (sceneTex_) glDeleteTextures(1, &sceneTex_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+  GLuint rbs[] = {msaaColor_, msaaDepth_};
+  if (msaaColor_) glDeleteRenderbuffers(2, rbs);
   for (auto& row : meshPrograms_)
     for (MeshProgram& p : row)
       if (p.id) glDeleteProgram(p.id);
@@ -230,6 +242,44 @@ void GLBackend::ensureSceneTarget(int w, int h) {
   sceneH_ = h;
 }
 
+// Where the window's views draw when they are multisampled; resolved into the
+// scene target (the same size) at the end of the views.
+void GLBackend::ensureMsaaTarget(int w, int h, int samples) {
+  if (msaaFbo_ && msaaW_ == w && msaaH_ == h && msaaSamples_ == samples) return;
+  if (!msaaFbo_) {
+    glGenFramebuffers(1, &msaaFbo_);
+    glGenRenderbuffers(1, &msaaColor_);
+    glGenRenderbuffers(1, &msaaDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+  msaaW_ = w;
+  msaaH_ = h;
+  msaaSamples_ = samples;
+}
+
+// The views' picture onto the window: the samples resolved into the scene
+// texture, which the blur then reads, or which is stretched over the window.
+void GLBackend::resolveScene(bool msaa, bool blurred, int w, int h) {
+  if (msaa) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sceneW_, sceneH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  if (!blurred) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      sceneW_ == w && sceneH_ == h ? GL_NEAREST : GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GLBackend::fogUniforms(GLint fogColor, GLint fogPlane, const FrameData& f, const CameraView& v,
                             bool enabled, Color over) {
   Color c = over.r >= 0 ? over : f.env.fogColor;
@@ -245,11 +295,16 @@ bool GLBackend::draw(const FrameData& f, RenderStats& stats) {
   sky_.update(f.env, f.toSun);
   bool post = false;
   for (size_t i = 0; i < f.viewCount; ++i) post |= f.views[i].blur != nullptr;
-  if (post) ensureSceneTarget(w, h);
+  const int sw = static_cast<int>(f.sceneSize.x), sh = static_cast<int>(f.sceneSize.y);
+  const int samples = std::min(f.msaaSamples, static_cast<int>(maxSamples_));
+  const bool offscreen = post || sw != w || sh != h || samples > 1;
+  if (offscreen) ensureSceneTarget(sw, sh);
+  const bool msaa = offscreen && samples > 1;
+  if (msaa) ensureMsaaTarget(sw, sh, samples);
   // Nothing covers the window when no camera draws to it.
   bool screenDrawn = false;
   for (size_t i = 0; i < f.viewCount; ++i) screenDrawn |= f.views[i].target == nullptr;
-  if (!screenDrawn || post) {
+  if (!screenDrawn || offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
@@ -262,8 +317,8 @@ bool GLBackend::draw(const FrameData& f, RenderStats& stats) {
     GLuint fbo = 0;
     if (v.target) {
       fbo = device_.targetFramebuffer(*v.target);
-    } else if (post) {
-      fbo = sceneFbo_;
+    } else if (offscreen) {
+      fbo = msaa ? msaaFbo_ : sceneFbo_;
     }
     if (v.blur) blurView = &v;
     drawView(f, v, fbo, stats);
@@ -271,6 +326,7 @@ bool GLBackend::draw(const FrameData& f, RenderStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
+  if (offscreen && screenDrawn) resolveScene(msaa, blurView != nullptr, w, h);
   if (blurView) drawBlur(*blurView, w, h, stats);
   drawOverlays(f, false, w, h, stats);
   if (f.canvas) drawCanvas(*f.canvas, w, h, stats);

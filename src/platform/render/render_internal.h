@@ -120,6 +120,8 @@ struct OverlayDraw {
 
 struct FrameData {
   Vec2 screen{1280, 720};
+  Vec2 sceneSize{1280, 720};  // what the window's views draw at (RenderSettings)
+  int msaaSamples = 0;
   EnvironmentSettings env;
   Vec3 toSun{0, 1, 0};  // unit, toward the sun
   Color sunLight{1, 1, 1, 1};

@@ -84,6 +84,17 @@ Vec2 RenderSystem::screenSize() const { return backend_->screenSize(); }
 bool RenderSystem::headless() const { return backend_->headless(); }
 Window* RenderSystem::window() const { return backend_->window(); }
 
+Vec2 RenderSettings::sceneSize(Vec2 screen) const {
+  float k = std::clamp(sceneScale, 0.25f, 1.f);
+  return {std::max(1.f, std::round(screen.x * k)), std::max(1.f, std::round(screen.y * k))};
+}
+
+void RenderSystem::setSettings(const RenderSettings& s) {
+  settings_.sceneScale = std::isfinite(s.sceneScale) ? std::clamp(s.sceneScale, 0.25f, 1.f) : 1.f;
+  int n = std::clamp(s.msaaSamples, 0, 8);
+  settings_.msaaSamples = n >= 8 ? 8 : n >= 4 ? 4 : n >= 2 ? 2 : 0;
+}
+
 void RenderSystem::requestScreenshot(std::string path) {
   screenshotPath_ = std::move(path);
   screenshotSaved_ = false;
@@ -92,6 +103,8 @@ void RenderSystem::requestScreenshot(std::string path) {
 void RenderSystem::render() {
   FrameData& f = *frame_;
   f.screen = backend_->screenSize();
+  f.sceneSize = settings_.sceneSize(f.screen);
+  f.msaaSamples = settings_.msaaSamples;
   canvas_.setScreenSize(f.screen);
   canvas_.runPainters();
   canvas_.sort();
@@ -352,7 +365,7 @@ void RenderSystem::gather(FrameData& f) {
   bool haveEye = false;
   for (size_t i = 0; i < cams.size(); ++i) {
     CameraView& v = f.views[i];
-    setUpView(v, *cams[i], f.screen);
+    setUpView(v, *cams[i], f.sceneSize);
     // Render targets are small pictures (mirrors, previews): occlusion is
     // worth its cost only on the screen.
     bool occlude = !v.target && !f.occluders.empty();

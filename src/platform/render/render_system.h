@@ -29,6 +29,16 @@ struct RenderStats {
   int particles = 0;
 };
 
+// How the window's 3D views are drawn: at `sceneScale` of the window's size,
+// then stretched over it, with `msaaSamples` samples per pixel (0: none). The
+// UI and the overlays are always drawn at the window's own size.
+struct RenderSettings {
+  float sceneScale = 1;  // 0.25..1
+  int msaaSamples = 0;   // 0, 2, 4 or 8 (the GL limit permitting)
+  // The size the window's views draw at for a window of `screen` pixels.
+  Vec2 sceneSize(Vec2 screen) const;
+};
+
 class RenderSystem : public WorldSystem {
  public:
   // No window, no GL: for --headless and tests.
@@ -49,6 +59,9 @@ class RenderSystem : public WorldSystem {
   bool headless() const;
   Window* window() const;  // null when headless
   const RenderStats& stats() const { return stats_; }
+  // Out-of-range values are brought into range.
+  void setSettings(const RenderSettings& s);
+  const RenderSettings& settings() const { return settings_; }
 
   // Saves the next drawn frame as a PNG file; the result is in
   // lastScreenshotSaved() after that frame. Headless runs save nothing.
@@ -67,6 +80,7 @@ class RenderSystem : public WorldSystem {
   std::unique_ptr<OcclusionBuffer> occlusion_;
   Canvas canvas_;
   RenderStats stats_;
+  RenderSettings settings_;
   std::string screenshotPath_;
   bool screenshotSaved_ = false;
 };

@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
+#include "platform/render/window.h"
 #include "support/temp_assets.h"
 
 namespace {
@@ -184,6 +185,38 @@ TEST(RenderTestScene, RadialBlurSmearsOutwardAndLeavesTheCentre) {
     EXPECT_LT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.06f) << "the centre stays";
     EXPECT_GT(steepestStep(sharp), 0.2f);
     EXPECT_LT(steepestStep(blurred), steepestStep(sharp) * 0.5f) << "the edges smear";
+  }
+}
+
+// The 3D views drawn smaller (and multisampled) and stretched over the window
+// show the same scene where it was, with the UI's title still sharp enough.
+TEST(RenderTestScene, ScaledAndMultisampledViewsFillTheWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run";
+  struct Case {
+    sl::RenderSettings settings;
+    bool gles;
+  };
+  for (Case c : {Case{{0.5f, 4}, false}, Case{{0.9f, 0}, false}, Case{{0.5f, 4}, true}}) {
+    const sl::RenderSettings& settings = c.settings;
+    SCOPED_TRACE(std::to_string(settings.sceneScale) + (c.gles ? " GLES" : " GL"));
+    sl::World world;
+    sl::WindowOptions wo;
+    wo.gles = c.gles;
+    wo.width = 1280;
+    wo.height = 720;
+    std::string error;
+    auto window = sl::Window::create(wo, error);
+    ASSERT_TRUE(window) << error;
+    auto* renderer = world.addSystem(sl::RenderSystem::createGL(world, std::move(window)));
+    ASSERT_NE(renderer, nullptr);
+    renderer->setSettings(settings);
+    world.scenes().loadNow("RenderTest");
+    for (int i = 0; i < 5; ++i) world.frame(1.f / 60);
+    std::string shot = (testutil::makeTempDir("render_scaled") / "scaled.png").string();
+    renderer->requestScreenshot(shot);
+    world.frame(1.f / 60);
+    ASSERT_TRUE(renderer->lastScreenshotSaved());
+    checkPicture(Picture(shot));
   }
 }
 
