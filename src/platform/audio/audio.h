@@ -28,13 +28,18 @@ class AudioClip {
   float length() const;                              // seconds
   int channels() const { return channels_; }
   int sampleRate() const { return rate_; }
-  const std::vector<int16_t>& samples() const { return samples_; }
+  // Long OGG clips (music) stay encoded until a source first needs their
+  // samples, and give the decoded copy back once the device holds it.
+  const std::vector<int16_t>& samples() const;
+  void releaseSamples() const;  // a clip that can decode again drops its samples
 
   uint32_t deviceBuffer = 0;  // owned by the audio system
 
  private:
   std::string name_;
-  std::vector<int16_t> samples_;
+  mutable std::vector<int16_t> samples_;
+  std::vector<unsigned char> encoded_;  // kept for clips decoded on demand
+  size_t frames_ = 0;                   // samples per channel
   int channels_ = 1;
   int rate_ = 44100;
 };

@@ -68,6 +68,25 @@ void decodeOgg(const std::string& file, const std::vector<unsigned char>& d, std
   free(samples);
 }
 
+// Clips longer than this are decoded when first played (seconds).
+constexpr float kDecodeOnDemandSeconds = 20;
+
+// The stream's channels, rate and length without decoding it; false when the
+// header does not read (the full decode then reports the fault).
+bool oggInfo(const std::vector<unsigned char>& d, int& channels, int& rate, size_t& frames) {
+  int error = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(d.data(), static_cast<int>(d.size()), &error, nullptr);
+  if (!v) return false;
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  const unsigned int n = stb_vorbis_stream_length_in_samples(v);
+  stb_vorbis_close(v);
+  if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0 || n == 0) return false;
+  channels = info.channels;
+  rate = static_cast<int>(info.sample_rate);
+  frames = n;
+  return true;
+}
+
 std::string stem(const std::string& path) {
   size_t slash = path.find_last_of('/');
   std::string s = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -82,13 +101,32 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& relative) {
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = stem(relative);
   bool ogg = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".ogg") == 0;
-  if (ogg)
-    decodeOgg(relative, data, clip->samples_, clip->channels_, clip->rate_);
-  else
-    decodeWav(relative, data, clip->samples_, clip->channels_, clip->rate_);
+  if (ogg && oggInfo(data, clip->channels_, clip->rate_, clip->frames_) &&
+      clip->frames_ > static_cast<size_t>(kDecodeOnDemandSeconds * clip->rate_)) {
+    clip->encoded_ = std::move(data);
+  } else {
+    if (ogg)
+      decodeOgg(relative, data, clip->samples_, clip->channels_, clip->rate_);
+    else
+      decodeWav(relative, data, clip->samples_, clip->channels_, clip->rate_);
+    clip->frames_ = clip->channels_ > 0 ? clip->samples_.size() / static_cast<size_t>(clip->channels_) : 0;
+  }
   if (clip->channels_ < 1 || clip->channels_ > 2)
     throw DataError(relative + ": sounds must be mono or stereo");
   return clip;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  if (samples_.empty() && !encoded_.empty()) {
+    int channels = 0, rate = 0;
+    decodeOgg(name_, encoded_, samples_, channels, rate);
+  }
+  return samples_;
+}
+
+void AudioClip::releaseSamples() const {
+  if (encoded_.empty()) return;
+  std::vector<int16_t>().swap(samples_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::get(const std::string& relative) {
@@ -105,6 +143,7 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = std::move(name);
   clip->samples_ = std::move(samples);
+  clip->frames_ = channels > 0 ? clip->samples_.size() / static_cast<size_t>(channels) : 0;
   clip->channels_ = channels;
   clip->rate_ = sampleRate;
   return clip;
@@ -112,7 +151,7 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<
 
 float AudioClip::length() const {
   if (rate_ <= 0 || channels_ <= 0) return 0;
-  return static_cast<float>(samples_.size()) / channels_ / rate_;
+  return static_cast<float>(frames_) / static_cast<float>(rate_);
 }
 
 }  // namespace sl

@@ -190,6 +190,7 @@ uint32_t AudioSystem::bufferFor(AudioClip& c) {
     alBufferData(c.deviceBuffer, c.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
                  c.samples().data(), static_cast<ALsizei>(c.samples().size() * sizeof(int16_t)),
                  c.sampleRate());
+    c.releaseSamples();  // the device has its copy
   }
   return c.deviceBuffer;
 }

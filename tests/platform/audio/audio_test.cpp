@@ -80,3 +80,19 @@ TEST_P(SourcesPlayOut, OneShotEndsLoopContinues) {
 INSTANTIATE_TEST_SUITE_P(Backends, SourcesPlayOut, testing::Values(true, false));
 
 }  // namespace
+
+// Music stays encoded until played: its length is known at once, its samples
+// decode on demand, and a clip that gave them back decodes them again.
+TEST(AudioClipMemory, LongClipsDecodeOnDemandAndAgainAfterRelease) {
+  auto music = sl::AudioClip::load("audio/music/BGM_Racing.ogg");
+  EXPECT_GT(music->length(), 60.f);
+  const size_t n = music->samples().size();
+  EXPECT_EQ(n, static_cast<size_t>(music->length() * music->sampleRate() + 0.5f) * music->channels());
+  music->releaseSamples();
+  EXPECT_EQ(music->samples().size(), n);
+  auto click = sl::AudioClip::load("audio/sfx/ui_click.ogg");
+  const size_t c = click->samples().size();
+  click->releaseSamples();  // a short clip keeps its samples: it has nothing to decode from
+  EXPECT_EQ(click->samples().size(), c);
+  EXPECT_GT(c, 0u);
+}
