@@ -1,5 +1,6 @@
 // Decoding WAV (16- and 8-bit PCM) and OGG Vorbis files into 16-bit samples.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/assets.h"
 #include "platform/core/errors.h"
+#include "platform/core/json_checks.h"
 
 #define STB_VORBIS_NO_PUSHDATA_API
 #define STB_VORBIS_NO_STDIO
@@ -16,10 +18,15 @@
 namespace sl {
 namespace {
 
+constexpr size_t kMaxSoundFileBytes = 64u << 20;  // far above any clip the game ships
+
+// The file's bytes; a missing file, a folder or one too large is a DataError.
 std::vector<unsigned char> readFile(const std::string& relative) {
-  std::ifstream in(Assets::path(relative), std::ios::binary);
-  if (!in) throw DataError(relative + ": sound file not found");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::error_code ec;
+  const auto path = Assets::path(relative);
+  if (!std::filesystem::is_regular_file(path, ec)) throw DataError(relative + ": sound file not found");
+  const std::string bytes = readBoundedFile(path.string(), kMaxSoundFileBytes, relative);
+  return {bytes.begin(), bytes.end()};
 }
 
 uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }

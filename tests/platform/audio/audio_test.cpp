@@ -96,3 +96,10 @@ TEST(AudioClipMemory, LongClipsDecodeOnDemandAndAgainAfterRelease) {
   EXPECT_EQ(click->samples().size(), c);
   EXPECT_GT(c, 0u);
 }
+
+// A clip path that names a folder (or is cut short to one by a NUL byte) is a
+// data error, not an escaping stream exception.
+TEST(AudioClipMemory, AFolderIsNotASoundFile) {
+  EXPECT_THROW(sl::AudioClip::load("audio"), sl::DataError);
+  EXPECT_THROW(sl::AudioClip::load(std::string("\0audio/sfx/ui_click.ogg", 23)), sl::DataError);
+}
