@@ -21,6 +21,7 @@ void RaceHud::gameOver() {
   RaceScene* rs = RaceScene::instance.get();
   if (!rs) return;
   rs->onGameOver();
+  RaceCamera::current().showCompleteFx();
   RaceAudio::current().playSound(rs->resultPosition() <= 3 ? "sfx_finish_win" : "sfx_finish_lose");
   sl::Ref<RaceScene> self = RaceScene::instance;
   showWhiteBgMask(0.5f, 0.3f, {}, 0, 0.3f, [self] {

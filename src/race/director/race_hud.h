@@ -77,6 +77,8 @@ class RaceCamera {
   // The camera button: the next of the chase camera's modes (it keeps the
   // mode in the profile).
   virtual void changeMode() {}
+  // Game over: the chase camera's finish effects.
+  virtual void showCompleteFx() {}
 
   static RaceCamera& current();
   static void setCurrent(RaceCamera* camera);

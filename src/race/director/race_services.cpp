@@ -81,6 +81,9 @@ class ChaseCameraLink : public RaceCamera {
     sl::tween::killAll(*cam->trans);  // it catches up from where the fly-by left it
     cam->setCar(car);
   }
+  void showCompleteFx() override {
+    if (XCarCamera* cam = XCarCamera::instance.get()) cam->showCompleteFx();
+  }
   void changeMode() override {
     if (XCarCamera* cam = XCarCamera::instance.get()) cam->changeCamMode();
   }
