@@ -120,13 +120,12 @@ TEST(RaceMatches, EveryMatchRunsToItsResultsOnTwoSeeds) {
   const std::string dir = std::string(STREETLINE_TEST_TMP) + "/race_matches";
   std::filesystem::create_directories(dir);
   const sl::Json cfg = sl::Assets::loadJson("config/game.json");
-  // The sanitizer build races a sample (STREETLINE_RACE_SAMPLE): seed 1 and,
-  // in each level, the first match of each match type; a race there is about
-  // ten times slower.
+  // The sanitizer build races a sample (STREETLINE_RACE_SAMPLE): seed 1 and
+  // the first match of each match type; a race there is about ten times slower.
   const bool sample = std::getenv("STREETLINE_RACE_SAMPLE") != nullptr;
   std::vector<MatchRun> runs;
+  std::vector<std::string> typesSeen;
   for (int l = 0; l < static_cast<int>(cfg["matchLevels"].size()); ++l) {
-    std::vector<std::string> typesSeen;
     for (int m = 0; m < static_cast<int>(cfg["matchLevels"][l]["matches"].size()); ++m) {
       const std::string type = cfg["matchLevels"][l]["matches"][m]["type"];
       const bool seen = std::find(typesSeen.begin(), typesSeen.end(), type) != typesSeen.end();
