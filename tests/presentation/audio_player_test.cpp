@@ -29,23 +29,10 @@ constexpr float kFrame = 1 / 60.f;
 // A mono 16-bit WAV of a soft tone, `seconds` long.
 void writeTone(const std::filesystem::path& p, float seconds) {
   const int rate = 22050, frames = static_cast<int>(seconds * rate);
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary);
-  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  f.write("RIFF", 4);
-  u32(36 + frames * 2);
-  f.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  f.write("data", 4);
-  u32(frames * 2);
-  for (int i = 0; i < frames; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(3000 * std::sin(i * 0.1))));
+  std::vector<int16_t> samples(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i)
+    samples[static_cast<size_t>(i)] = static_cast<int16_t>(3000 * std::sin(i * 0.1));
+  testutil::writeMonoWav(p, rate, samples);
 }
 
 // Sounds s0..s6 (s5 and s6 loop), music m0..m2 (all loop).

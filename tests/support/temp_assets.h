@@ -1,8 +1,10 @@
 // A throw-away assets folder for tests that load scenes and templates.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testutil {
 
@@ -21,5 +23,8 @@ class TempAssets {
 
 // A fresh directory under the build's test-tmp folder.
 std::filesystem::path makeTempDir(const std::string& stem);
+
+// Writes a mono 16-bit PCM WAV file of `samples` at `rate` (folders made).
+void writeMonoWav(const std::filesystem::path& p, int rate, const std::vector<int16_t>& samples);
 
 }  // namespace testutil

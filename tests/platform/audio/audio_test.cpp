@@ -13,22 +13,9 @@ using namespace sl;
 namespace {
 
 void writeWav(const std::filesystem::path& p, int rate, int frames) {
-  std::ofstream f(p, std::ios::binary);
-  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  f.write("RIFF", 4);
-  u32(36 + frames * 2);
-  f.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  f.write("data", 4);
-  u32(frames * 2);
-  for (int i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i % 100) * 300));
+  std::vector<int16_t> samples(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) samples[static_cast<size_t>(i)] = static_cast<int16_t>((i % 100) * 300);
+  testutil::writeMonoWav(p, rate, samples);
 }
 
 TEST(Audio, WavDecodesAndBadFilesNameThemselves) {
