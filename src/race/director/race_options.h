@@ -11,4 +11,8 @@ struct RaceRunOptions {
   static inline bool autoplay = false;
   static inline std::string reportFile;
   static inline uint64_t seed = 0;
+  // Races this run still plays under --autoplay (--races N, default 1). The
+  // results count it down once a race is booked: at 0 the program ends, else
+  // the player goes back to the garage, which starts the next race.
+  static inline int racesLeft = 1;
 };
