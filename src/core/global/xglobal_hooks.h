@@ -24,6 +24,10 @@ class XGlobalProfileHooks : public SilentProfileHooks {
 
   void recordScreenSize() override;
   MatchType currentMatchType() const override;
+  // The progress of every day task of the day and every achievement of that
+  // type (XGlobal.updateTask, then updateAchieve); tips and the summary are
+  // the mission dialog's.
+  void advanceMission(MissionType type, int addNum) override;
   void updateMusicState(bool on) override;
   void updateSoundState(bool on) override;
   // The audio player registers itself (and clears it with nullptr when it goes).

@@ -18,6 +18,8 @@
 #include "race/director/race_hud.h"
 #include "race/director/race_options.h"
 #include "race/director/race_scene.h"
+#include "race/pause/render_quality.h"
+#include "race/results/race_exit.h"
 
 namespace {
 constexpr float kReadyProgress = 0.99f;  // the load counts as done above this
@@ -44,6 +46,15 @@ void setActive(const sl::Ref<sl::SceneObject>& o, bool on) {
 void setActiveAt(sl::SceneObject& root, const char* path, bool on) {
   if (sl::SceneObject* o = root.find(path)) o->setActive(on);
 }
+
+// The race scene leaves through this screen: a restart lists the racers again,
+// the garage loads behind it in garage mode.
+class LoadingRaceExit : public RaceExit {
+ public:
+  void restartRace(sl::World&, const std::string& scene) override { UILoading::LoadGameLevel(scene); }
+  void backToGarage(sl::World&) override { UILoading::LoadGarageLevel(UILoading::GARAGE_SCENE, nullptr); }
+};
+LoadingRaceExit loadingRaceExit;
 }  // namespace
 
 void UILoading::readFields(sl::FieldReader& r) { r.field("loadCompleteClip", loadCompleteClip); }
@@ -51,6 +62,7 @@ void UILoading::readFields(sl::FieldReader& r) { r.field("loadCompleteClip", loa
 void UILoading::awake() {
   if (UILoading* old = instance.get(); old && old != this) world().destroy(&old->object());
   instance = ref<UILoading>();
+  RaceExit::setCurrent(&loadingRaceExit);
   object().setSurvivesSceneLoad(true);
   bindLayout();
   init();
@@ -59,7 +71,9 @@ void UILoading::awake() {
 }
 
 void UILoading::onDestroy() {
-  if (instance.get() == this) instance = {};
+  if (instance.get() != this) return;
+  instance = {};
+  RaceExit::setCurrent(nullptr);
 }
 
 void UILoading::bindLayout() {
@@ -221,12 +235,7 @@ void UILoading::OnTap() {
     OrvexSdk::Instance().ShowBanner();
 }
 
-sl::RenderSettings UILoading::qualitySettings(bool highQuality) {
-  sl::RenderSettings s;
-  s.sceneScale = highQuality ? 0.9f : 0.5f;
-  s.msaaSamples = highQuality ? 0 : 4;
-  return s;
-}
+sl::RenderSettings UILoading::qualitySettings(bool highQuality) { return renderQuality(highQuality); }
 
 // The progress fill eases toward the load's progress, and the busy and ready
 // lines breathe, so the screen never looks frozen.

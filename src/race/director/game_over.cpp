@@ -1,8 +1,10 @@
 // The end of the race for the player: the game-over sequence the HUD runs
-// (its default here draws nothing), the final standings, the report and, under
-// --autoplay, the end of the program once the results are booked.
-#include <cmath>
+// (its default here draws nothing), the final standings, the report with what
+// the rating booked and, under --autoplay, the end of the race for the run:
+// the next race through the garage, or the end of the program.
+#include <memory>
 
+#include "career/race_booking.h"
 #include "core/bus/msg_facade.h"
 #include "core/helpers/delay_invoke.h"
 #include "platform/core/world.h"
@@ -41,11 +43,7 @@ void RaceHud::gameOver() {
 int RaceScene::resultPosition() const {
   const XCarController* p = playerCar.get();
   if (!p) return 4;
-  if (match_.type != MatchType::TimeTrail) return p->race.rankIdx;
-  const std::vector<float>& t = match_.timeStar;
-  for (int k = static_cast<int>(t.size()) - 1; k >= 0; --k)
-    if (p->race.totalRunTime <= t[k]) return static_cast<int>(t.size()) - k;
-  return 4;
+  return RaceBooking::resultPosition(match_.type, p->race.rankIdx, p->race.totalRunTime, match_.timeStar);
 }
 
 void RaceScene::onGameOver() {
@@ -53,15 +51,36 @@ void RaceScene::onGameOver() {
   // ranking interval earlier.
   checkRankIdx();
   hideMapCam();
-  if (!RaceRunOptions::reportFile.empty() && !appendRaceReport(RaceRunOptions::reportFile, *this))
-    reportFailed_ = true;
+  if (!RaceRunOptions::reportFile.empty()) pendingReport_ = std::make_unique<sl::Json>(raceReport(*this));
 }
 
 void RaceScene::onResultsShown() {
-  if (!RaceRunOptions::autoplay) return;
-  // Nothing waits for a tap under --autoplay: the run ends on a later frame,
-  // with status 1 when the report it was asked for could not be written.
+  const GameUI* hud = GameUI::instance.get();
+  if (hud && hud->ratingDlg) return;  // it books, writes and ends the race
+  writePendingReport(nullptr);
+  if (autoplayRaceDone()) MsgFacade::sendMsg(MsgFacade::MsgType::BackToGarage);
+}
+
+void RaceScene::onResultsBooked(const RaceBooking::Booked& booked) {
+  const sl::Json b = bookedReport(booked);
+  writePendingReport(&b);
+}
+
+void RaceScene::writePendingReport(const sl::Json* booked) {
+  if (!pendingReport_) return;
+  if (booked) (*pendingReport_)["booked"] = *booked;
+  if (!appendReportLine(RaceRunOptions::reportFile, *pendingReport_)) reportFailed_ = true;
+  pendingReport_.reset();
+}
+
+bool RaceScene::autoplayRaceDone() {
+  if (!RaceRunOptions::autoplay) return false;
+  writePendingReport(nullptr);
+  if (--RaceRunOptions::racesLeft > 0) return true;
+  // The run ends on a later frame, with status 1 when the report it was asked
+  // for could not be written.
   sl::World* w = &world();
   const int status = reportFailed_ ? 1 : 0;
   DelayInvoke::delayDo([w, status] { w->requestQuit(status); }, 0);
+  return false;
 }

@@ -79,8 +79,23 @@ sl::Json raceReport(const RaceScene& race) {
   return out;
 }
 
-bool appendRaceReport(const std::string& file, const RaceScene& race) {
-  const std::string line = raceReport(race).dump() + "\n";
+sl::Json bookedReport(const RaceBooking::Booked& booked) {
+  sl::Json b;
+  b["position"] = booked.position;
+  b["stars"] = booked.stars;
+  b["score"] = booked.score;
+  b["coins"] = booked.coins;
+  b["wear"] = booked.wear;
+  b["best_before"] = booked.bestBefore;
+  b["best_after"] = booked.bestAfter;
+  sl::Json missions = sl::Json::object();
+  for (const auto& [type, n] : booked.missions) missions[missionTypeName(type)] = n;
+  b["missions"] = missions;
+  return b;
+}
+
+bool appendReportLine(const std::string& file, const sl::Json& report) {
+  const std::string line = report.dump() + "\n";
   FILE* f = std::fopen(file.c_str(), "a");
   bool ok = f && std::fputs(line.c_str(), f) >= 0;
   if (f && std::fclose(f) != 0) ok = false;

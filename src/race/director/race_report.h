@@ -5,11 +5,16 @@
 
 #include <string>
 
+#include "career/race_booking.h"
 #include "platform/core/assets.h"
 
 class RaceScene;
 
 sl::Json raceReport(const RaceScene& race);
-// Appends raceReport(race) as one line. A file that cannot be written is
-// reported in one line on stderr and false is returned; the race goes on.
-bool appendRaceReport(const std::string& file, const RaceScene& race);
+// What the rating booked: "position", "stars", "score", "coins", "wear" (the
+// car's stored wear after the race), "best_before", "best_after" (s, 0 for
+// none) and "missions" (each advance by its MissionType name).
+sl::Json bookedReport(const RaceBooking::Booked& booked);
+// Appends one line; a file that cannot be written is reported in one line on
+// stderr and false is returned.
+bool appendReportLine(const std::string& file, const sl::Json& line);

@@ -1,6 +1,7 @@
 #include "race/director/race_scene.h"
 #include "race/guide/guide_item.h"
 #include "race/hud/game_ui.h"
+#include "race/results/rating_dlg.h"
 
 #include <algorithm>
 
@@ -294,4 +295,5 @@ void registerRaceComponents() {
   registerAIComponents();
   sl::ComponentRegistry::instance().add<RaceScene>("RaceScene");
   registerHudComponents();
+  registerResultsComponents();
 }

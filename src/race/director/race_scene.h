@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "career/race_booking.h"
 #include "core/config/game_configs.h"
+#include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -114,10 +116,17 @@ class RaceScene : public sl::Component {
   // ---- the end (game_over.cpp) -------------------------------------------------
   // The player's result position: the time targets in a time trial, else the rank.
   int resultPosition() const;
-  // Game over has begun: final standings, the report, the mini-map off.
+  // Game over has begun: final standings, the report's snapshot, the mini-map off.
   void onGameOver();
-  // The results are booked (the rating dialog is up).
+  // The rating message is out. Without a rating dialog to book the race, an
+  // autoplay run writes the report and ends the race here.
   void onResultsShown();
+  // The rating dialog has booked the race: the report gets what it booked.
+  void onResultsBooked(const RaceBooking::Booked& booked);
+  // An autoplay run's race is over: one race fewer to play. True when the run
+  // goes on (the caller goes back to the garage); false when the program ends
+  // (with status 1 when the report could not be written).
+  bool autoplayRaceDone();
 
  protected:
   void awake() override;
@@ -126,6 +135,7 @@ class RaceScene : public sl::Component {
   void onDestroy() override;
 
  private:
+  void writePendingReport(const sl::Json* booked);
   bool createChecks();
   void takeTrackDefaults();
   XCarController* buildCar(const std::string& templateName, const sl::Transform& slot);
@@ -142,6 +152,7 @@ class RaceScene : public sl::Component {
   bool built_ = false;
   bool started_ = false;
   bool reportFailed_ = false;
+  std::unique_ptr<sl::Json> pendingReport_;  // taken at game over, written once booked
   std::unique_ptr<RaceRulesLink> links_;
 };
 

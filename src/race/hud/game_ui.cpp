@@ -27,6 +27,7 @@
 #include "race/guide/guide_item.h"
 #include "race/hud/hud_controls.h"
 #include "race/hud/hud_mini_map.h"
+#include "race/results/race_exit.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 #include "vehicle/race_context.h"
@@ -347,6 +348,11 @@ void GameUI::onClick(const std::string& name) {
       resumeGame();
       return;
     }
+    // A second press continues, as the dialog's own button does.
+    if (BaseUI* d = pauseDlg.get(); d && d->isShow) {
+      if (!d->isDelay) d->hide();
+      return;
+    }
     MsgFacade::sendMsg(MsgFacade::MsgType::ShowPauseDlg);
   } else if (name == "BtnCamera") {
     if (forced) return;
@@ -600,12 +606,12 @@ void GameUI::handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
       break;
     case T::BackToGarage:
       leaveScene();
-      world().scenes().load(kGarageScene);
+      RaceExit::current().backToGarage(world());
       break;
     case T::RestartGame: {
       leaveScene();
       const std::string scene = world().scenes().activeScene();
-      world().scenes().load(scene);
+      RaceExit::current().restartRace(world(), scene);
       break;
     }
     case T::ShowMaintainDlg:
