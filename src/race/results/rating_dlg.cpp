@@ -45,8 +45,13 @@ void setText(sl::SceneObject& root, const char* path, const std::string& s) {
   if (auto t = componentAt<sl::Text>(&root, path)) t->setText(s);
 }
 
+// A text and, when the layout gives it one, its drop shadow ("<name>Shadow").
 void setText(const sl::Ref<sl::Text>& t, const std::string& s) {
-  if (t) t->setText(s);
+  if (!t) return;
+  t->setText(s);
+  sl::SceneObject* parent = t->object().parent();
+  sl::SceneObject* shadow = parent ? parent->find(t->object().name() + "Shadow") : nullptr;
+  if (auto* st = shadow ? shadow->getComponent<sl::Text>() : nullptr) st->setText(s);
 }
 
 const char* ordinalSuffix(int n) {
@@ -85,8 +90,8 @@ void RatingDlg::onDestroy() {
 void RatingDlg::bindLayout() {
   sl::SceneObject* root = &object();
   if (!maskBg) maskBg = componentAt<sl::Image>(root, "Mask");
-  rankIdx = componentAt<sl::Text>(root, "Panel/Rank/Value");
-  rankSuffix = componentAt<sl::Text>(root, "Panel/Rank/Suffix");
+  rankIdx = componentAt<sl::Text>(root, "Panel/Header/Rank/Value");
+  rankSuffix = componentAt<sl::Text>(root, "Panel/Header/Rank/Suffix");
   totalTime = componentAt<sl::Text>(root, "Panel/Time/Value");
   totalScore = componentAt<sl::Text>(root, "Panel/Score/Value");
   totalCoin = componentAt<sl::Text>(root, "Panel/Coins/Value");
@@ -118,7 +123,9 @@ void RatingDlg::show(Callback showCompleteEvent) {
     init();
     LocalDB::save();
     OrvexSdk::Instance().CloseBanner();
-    OrvexSdk::Instance().ShowAd(OrvexSdk::M_PASSLEVEL);
+    // One interstitial per race end: the race-over list shows its own, and a
+    // player who bought the ads away sees none.
+    if (!LocalDB::hasFreeAd && !RaceOverDlg::instance) OrvexSdk::Instance().ShowAd(OrvexSdk::M_PASSLEVEL);
   }
   // The standings first, when the scene has them; their "BtnNext" brings the rating.
   RaceOverDlg* list = RaceOverDlg::instance.get();
@@ -146,6 +153,10 @@ RaceBooking::RaceOutcome RatingDlg::outcome() const {
   o.tutorial = LocalDB::hasForceGuide;
   o.carIdx = LocalDB::curCarIdx;
   if (const RaceScene* rs = RaceScene::instance.get()) {
+    // The tutorial race books as the tutorial even when its end has already
+    // cleared the profile's tutorial flag.
+    const XGlobal* g = XGlobal::instance.get();
+    if (g && !g->guideMatch.scene.empty() && rs->match().scene == g->guideMatch.scene) o.tutorial = true;
     o.type = rs->match().type;
     o.timeStar = rs->match().timeStar;
     if (const XCarController* p = rs->playerCar.get()) {
