@@ -22,8 +22,10 @@
 #include "platform/ui/widgets.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
+#include "race/director/race_options.h"
 #include "race/hud/game_ui.h"
 #include "race/pause/pause_dlg.h"
+#include "race/race_rig.h"
 #include "race/results/race_exit.h"
 #include "race/results/race_over_dlg.h"
 #include "race/results/rating_dlg.h"
@@ -208,4 +210,31 @@ TEST(ResultsDialogs, PauseStopsTimeAppliesItsSettingsAndASecondPressContinues) {
   EXPECT_EQ(sl::Time::timeScale(), 1);
   EXPECT_EQ(rig.exit.went.size(), 1u);
   EXPECT_EQ(rig.exit.went[0].rfind("restart", 0), 0u);
+}
+
+TEST(ResultsAutoplay, EachBookedRaceCountsDownAndTheLastEndsTheRunWithTheReportsStatus) {
+  struct Restore {
+    ~Restore() {
+      RaceRunOptions::autoplay = false;
+      RaceRunOptions::racesLeft = 1;
+      RaceRunOptions::reportFile.clear();
+    }
+  } restore;
+  racetest::RaceRig rig(racetest::makeMatch(MatchType::Classic, "LV1_City", 2, 0));
+  rig.frames(0.1f);
+  RaceRunOptions::autoplay = true;
+  RaceRunOptions::racesLeft = 2;
+  RaceRunOptions::reportFile = "/nonexistent-dir/report.jsonl";
+  rig.race->onGameOver();
+  RaceBooking::Booked booked;
+  rig.race->onResultsBooked(booked);  // cannot be written: reported on stderr
+
+  EXPECT_TRUE(rig.race->autoplayRaceDone()) << "one race still to play";
+  EXPECT_EQ(RaceRunOptions::racesLeft, 1);
+  rig.frames(0.1f);
+  EXPECT_FALSE(rig.world->quitRequested());
+  EXPECT_FALSE(rig.race->autoplayRaceDone());
+  rig.frames(0.1f);
+  EXPECT_TRUE(rig.world->quitRequested());
+  EXPECT_EQ(rig.world->exitCode(), 1);
 }

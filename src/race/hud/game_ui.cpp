@@ -343,7 +343,7 @@ void GameUI::onClick(sl::SceneObject& obj) { onClick(obj.name()); }
 void GameUI::onClick(const std::string& name) {
   const bool forced = GuideItem::forceGuiding;
   if (name == "BtnPause") {
-    if (forced) return;
+    if (forced || levelComplete) return;  // the results have their own buttons
     if (pausedByHud_) {
       resumeGame();
       return;
