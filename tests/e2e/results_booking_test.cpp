@@ -1,7 +1,8 @@
 // The first match of each match type, raced headless under --autoplay on a
 // profile that owns its car: afterwards the profile holds the stars, best
 // time, gold, wear and mission progress the report says the rating booked,
-// and a second run of a match keeps the better stars and time.
+// and a second run of a match keeps the better stars and time. The sanitizer
+// build races the first match only.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -94,9 +95,13 @@ float playerTime(const sl::Json& report) {
 TEST(ResultsBooking, EachMatchTypeBooksWhatTheReportSays) {
   const std::filesystem::path dir = testutil::makeTempDir("results_booking");
   const sl::Json cfg = sl::Assets::loadJson("config/game.json");
-  std::vector<BookedRun> runs(5);
+  // The sanitizer build (STREETLINE_RACE_SAMPLE) books the classic race alone:
+  // a sanitized race is about ten times slower, and the rules are unit-tested.
+  const bool sample = std::getenv("STREETLINE_RACE_SAMPLE") != nullptr;
+  const int matches = sample ? 1 : 5;
+  std::vector<BookedRun> runs(matches);
   std::vector<std::future<void>> jobs;
-  for (int m = 1; m <= 5; ++m) {
+  for (int m = 1; m <= matches; ++m) {
     BookedRun& r = runs[m - 1];
     r.match = m;
     const auto profile = dir / ("p" + std::to_string(m) + ".db");
@@ -129,8 +134,10 @@ TEST(ResultsBooking, EachMatchTypeBooksWhatTheReportSays) {
     checkMissions(*store, b["missions"], cfg);
   }
   std::sort(types.begin(), types.end());
-  EXPECT_EQ(types,
-            (std::vector<std::string>{"Classic", "Elimination", "OneVsOne", "TestDrive", "TimeTrail"}));
+  if (!sample) {
+    EXPECT_EQ(types,
+              (std::vector<std::string>{"Classic", "Elimination", "OneVsOne", "TestDrive", "TimeTrail"}));
+  }
 
   // The same classic race again, on another seed: the profile keeps the better of the two.
   BookedRun again = runs[0];
