@@ -294,4 +294,5 @@ void registerRaceComponents() {
   registerAIComponents();
   sl::ComponentRegistry::instance().add<RaceScene>("RaceScene");
   registerHudComponents();
+  registerGuideComponents();
 }
