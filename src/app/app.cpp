@@ -7,8 +7,8 @@
 
 #include "app/game_services.h"
 #include "app/match_launch.h"
-#include "garage/first_run.h"
 #include "app/register_components.h"
+#include "garage/first_run.h"
 #include "platform/core/errors.h"
 #include "platform/core/log.h"
 #include "platform/core/output_file.h"

@@ -25,8 +25,7 @@ std::optional<std::string> launchMatch(const Options& o) {
   const auto& matches = cfg->matchLevels[o.matchLevel - 1].matches;
   if (o.matchIndex > static_cast<int>(matches.size()))
     return "streetline: --match " + std::to_string(o.matchLevel) + ":" + std::to_string(o.matchIndex) +
-           ": level " + std::to_string(o.matchLevel) + " has " + std::to_string(matches.size()) +
-           " matches";
+           ": level " + std::to_string(o.matchLevel) + " has " + std::to_string(matches.size()) + " matches";
   match = matches[o.matchIndex - 1];
   // A named match is a normal race even on a fresh profile.
   LocalDB::updateForceGuide(false);

@@ -4,16 +4,16 @@
 #include <string_view>
 
 #include "platform/core/fields.h"
-#include "platform/physics/physics.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
 #include "profile/local_db.h"
 #include "race/director/race_hud.h"
 #include "race/director/race_scene.h"
 #include "vehicle/car_controller.h"
 
 namespace {
-constexpr std::array<const char*, 9> kNames = {"None",  "GuideEnd", "SelectControl", "Direction", "Nitro1",
+constexpr std::array<const char*, 9> kNames = {"None",   "GuideEnd", "SelectControl", "Direction", "Nitro1",
                                                "Nitro2", "Brake",    "Drift",         "Null"};
 }  // namespace
 

@@ -1,9 +1,6 @@
 #include "race/hud/hud_guide.h"
 
 #include <cmath>
-#include <cstdio>
-#include "race/director/race_scene.h"
-#include "vehicle/car_controller.h"
 
 #include "platform/core/registry.h"
 #include "platform/core/scene_object.h"
@@ -13,13 +10,23 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
 #include "race/director/race_options.h"
+#include "race/director/race_scene.h"
 #include "race/guide/guide_item.h"
 #include "race/hud/game_ui.h"
 #include "race/hud/hud_guide_autoplay.h"
+#include "race/road/road_system.h"
+#include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 
 namespace {
 using G = CarGuideLink;
+
+// The panels picture the keys that press the buttons where there are keys.
+#ifdef __ANDROID__
+constexpr bool kDesktopKeys = false;
+#else
+constexpr bool kDesktopKeys = true;
+#endif
 
 void setActive(sl::SceneObject* o, bool on) {
   if (o) o->setActive(on);
@@ -39,7 +46,9 @@ sl::SceneObject* childAt(sl::SceneObject* o, int index) {
   return index < static_cast<int>(kids.size()) ? &kids[index]->object() : nullptr;
 }
 
-sl::SceneObject* controlSet(const GameUI& hud) { return (hud.tiltMode() ? hud.ctrlTilt : hud.ctrlTouch).get(); }
+sl::SceneObject* controlSet(const GameUI& hud) {
+  return (hud.tiltMode() ? hud.ctrlTilt : hud.ctrlTouch).get();
+}
 
 bool isButton(const sl::SceneObject& o) {
   return o.getComponent<XCarButtonInput>() || o.getComponent<sl::Selectable>();
@@ -90,7 +99,8 @@ void HudGuideView::update() {
   if (!h || shown_ == G::Null) return;
   const float s = 1 + kHandPulse * std::sin(sl::Time::unscaledTime() * kHandRate);
   for (const sl::Ref<sl::SceneObject>* hand : {&h->guideHandL, &h->guideHandR})
-    if (sl::SceneObject* o = hand->get(); o && o->activeSelf()) o->transform().setLocalScale(sl::Vec3(s, s, 1));
+    if (sl::SceneObject* o = hand->get(); o && o->activeSelf())
+      o->transform().setLocalScale(sl::Vec3(s, s, 1));
 }
 
 // ---- steps ----------------------------------------------------------------------------
@@ -98,10 +108,14 @@ void HudGuideView::update() {
 void HudGuideView::showGuide(GameUI& hud, int type) {
   hud.pauseGame(-1);
   shown_ = type;
-  if (auto* rs = RaceScene::instance.get()) if (auto* p = rs->playerCar.get()) std::fprintf(stderr, "DBG step %d t=%.2f tank=%.1f speed=%.1f state=%d\n", type, sl::Time::unscaledTime(), p->drift.totalNitro, p->drive.currentSpeedKPH, (int)p->drive.state);
   sl::SceneObject* handL = hud.guideHandL.get();
   sl::SceneObject* handR = hud.guideHandR.get();
   if (type == G::SelectControl) {
+    // Only the chooser: no control set yet, and "GO" (whose timer the stop
+    // holds) makes room for it.
+    setActive(hud.ctrlTilt.get(), false);
+    setActive(hud.ctrlTouch.get(), false);
+    hud.setCountDown("", false);
     setActive(hud.baseUI ? hud.baseUI->find("Control-Option") : nullptr, true);
     setActive(handL, false);
     setActive(handR, false);
@@ -122,12 +136,26 @@ void HudGuideView::showGuide(GameUI& hud, int type) {
     sl::SceneObject* touchPanels = tips->find("Touch");
     setActive(tiltPanels, tilt);
     setActive(touchPanels, !tilt);
-    setActive(childAt(tilt ? tiltPanels : touchPanels, type - G::Direction), true);
+    sl::SceneObject* panel = childAt(tilt ? tiltPanels : touchPanels, type - G::Direction);
+    setActive(panel, true);
+    setActive(panel ? panel->find("Keys") : nullptr, kDesktopKeys);
     tips->setActive(true);
   }
-  const Hands hands = handsFor(type, tilt);
+  Hands hands = handsFor(type, tilt);
+  // Into the bend: the steering hand shows the arrow of the turn ahead.
+  if (type == G::Drift && !tilt && bendAhead() > 0) hands.left = "BtnR";
   pointAt(hud, handL, hands.left);
   pointAt(hud, handR, hands.right);
+}
+
+int HudGuideView::bendAhead() const {
+  const RaceScene* rs = RaceScene::instance.get();
+  const XCarController* p = rs ? rs->playerCar.get() : nullptr;
+  const XRoadSystem* road = rs ? rs->roadSystem.get() : nullptr;
+  if (!p || !p->trans || !road || road->nodeCount() == 0) return -1;
+  int node = p->race.curTargetIdx;
+  for (int k = 0; k < kBendLookAhead; ++k) node = road->GetNextIndex(node);
+  return p->trans->inverseTransformPoint(road->nodePosition(node)).x > 0 ? 1 : -1;
 }
 
 // The hand goes under its button, on its centre, and the button takes touches.

@@ -25,10 +25,14 @@ class SceneObject;
 
 class HudGuideView : public sl::Component, public HudGuide, public CarGuideLink {
  public:
-  static constexpr float kHandPulse = 0.08f;  // scale swing of the pointing hands
-  static constexpr float kHandRate = 6;       // radians per second of the swing
+  static constexpr float kHandPulse = 0.08f;   // scale swing of the pointing hands
+  static constexpr float kHandRate = 6;        // radians per second of the swing
   static constexpr float kLockedFade = 0.35f;  // a locked button drawn this faint
+  static constexpr int kBendLookAhead = 2;     // path nodes ahead that tell the bend's side
 
+  // The side of the road ahead of the player's car: +1 right, -1 left (also
+  // without a road).
+  int bendAhead() const;
   // The step on screen (Null: none); the game is stopped while one is.
   int32_t shownStep() const { return shown_; }
   GameUI* hud() const;

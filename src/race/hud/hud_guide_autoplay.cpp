@@ -32,7 +32,7 @@ void GuideAutoplay::update() {
       if (shown == G::Null) {
         state_ = State::Idle;
       } else if (since_ >= kReadTime) {
-        answer(*hud, shown);
+        answer(*hud, shown, guide->bendAhead());
         state_ = State::Holding;
         since_ = 0;
       }
@@ -56,7 +56,7 @@ void GuideAutoplay::update() {
   }
 }
 
-void GuideAutoplay::answer(GameUI& hud, int32_t step) {
+void GuideAutoplay::answer(GameUI& hud, int32_t step, int bend) {
   const bool tilt = hud.tiltMode();
   sl::SceneObject* set = (tilt ? hud.ctrlTilt : hud.ctrlTouch).get();
   sl::Input* in = sl::Input::current();
@@ -85,10 +85,10 @@ void GuideAutoplay::answer(GameUI& hud, int32_t step) {
       // Brake first, then steer into the bend: the step goes with the second.
       press(set, "BtnBrakeR");
       if (tilt) {
-        if (in) in->injectTilt(-kTilt);
+        if (in) in->injectTilt(kTilt * static_cast<float>(bend));
         tilted_ = true;
       } else {
-        press(set, "BtnL");
+        press(set, bend > 0 ? "BtnR" : "BtnL");
       }
       break;
     default:

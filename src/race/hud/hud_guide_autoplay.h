@@ -17,10 +17,10 @@ class HudGuideView;
 
 class GuideAutoplay : public sl::Component {
  public:
-  static constexpr float kReadTime = 1.2f;  // real seconds a step is looked at first
+  static constexpr float kReadTime = 1.2f;       // real seconds a step is looked at first
   static constexpr float kHoldTime = 0.3f;       // real seconds a press is held
   static constexpr float kDriftHoldTime = 1.2f;  // the drift's brake and steering, into the bend
-  static constexpr float kTilt = 0.35f;     // g of a tilt answer
+  static constexpr float kTilt = 0.35f;          // g of a tilt answer
   static constexpr int kFingers = 2;
 
  protected:
@@ -31,7 +31,8 @@ class GuideAutoplay : public sl::Component {
   // down. Released: the step should be gone; if it stays, it is read again.
   enum class State { Idle, Reading, Holding, Released };
 
-  void answer(GameUI& hud, int32_t step);
+  // bend: the side of the turn ahead (+1 right), for the drift.
+  void answer(GameUI& hud, int32_t step, int bend);
   void press(sl::SceneObject* set, const char* button);
   void releaseAll();
 
