@@ -3,7 +3,7 @@
 the explanation panels under "GuideTips" ("Tilt" and "Touch", one panel a step
 in the order Direction, Nitro1, Nitro2, Brake, Drift), the pointing hands
 "GuideHandL" and "GuideHandR", and the touch set's second nitro button
-"BtnNitroR".
+"BtnNitroR"; and the nitro bar's end markers.
 
 Each panel has a title, a short text, pictures of the buttons to press and,
 under "Keys", the desktop keys that press them. Run it again after editing
@@ -175,6 +175,18 @@ def main():
                 if comp["type"] == "RectTransform" and c["name"] == "Icon":
                     comp["size"] = [72, 72]
         touch["children"].insert(touch["children"].index(nitro) + 1, twin)
+    # The nitro bar's ends: its handle gives way to "FULL" and "EMPTY" (HandleSlideSetActive).
+    bar = find(base, "NitroBar")
+    bar["children"] = [c for c in bar["children"] if c["name"] not in ("Full", "Empty")]
+    bar["children"].append(node("Full", [rect([1, 0.5], [-34, 0], [60, 30]), text("FULL", 26, GOLD, TITLE_FONT)],
+                                active=False))
+    bar["children"].append(node("Empty", [rect([0, 0.5], [40, 0], [70, 30]), text("EMPTY", 24, "#9fb0d6", TITLE_FONT)],
+                                active=False))
+    path = "GameUI/BaseUI/Speedo/NitroBar"
+    bar["components"] = [c for c in bar["components"] if c["type"] != "HandleSlideSetActive"]
+    bar["components"].append({"type": "HandleSlideSetActive", "sli": path,
+                              "tipObj": path + "/Handle Slide Area/Handle", "MaxObj": path + "/Full",
+                              "MinObj": path + "/Empty", "Maxval": 0.96, "Minval": 0.03})
     with open(LAYOUT, "w") as f:
         json.dump(layout, f, indent=1)
         f.write("\n")

@@ -13,6 +13,7 @@
 #include "race/director/race_scene.h"
 #include "race/guide/guide_item.h"
 #include "race/hud/game_ui.h"
+#include "race/hud/handle_slide_set_active.h"
 #include "race/hud/hud_guide_autoplay.h"
 #include "race/road/road_system.h"
 #include "vehicle/car_controller.h"
@@ -274,4 +275,7 @@ bool HudGuideView::playerSteerPressed() const {
   return (h->inputSteerL && h->inputSteerL->pressed) || (h->inputSteerR && h->inputSteerR->pressed);
 }
 
-void registerHudGuide() { sl::ComponentRegistry::instance().add<HudGuideView>("HudGuideView"); }
+void registerHudGuide() {
+  sl::ComponentRegistry::instance().add<HudGuideView>("HudGuideView");
+  registerHandleSlideSetActive();
+}
