@@ -20,10 +20,12 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/widgets.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
 #include "race/guide/guide_item.h"
 #include "race/hud/game_ui.h"
+#include "race/hud/handle_slide_set_active.h"
 #include "race/hud/hud_guide.h"
 #include "race/race_rig.h"
 #include "vehicle/car_controller.h"
@@ -292,6 +294,30 @@ TEST(TutorialGuide, TheTrackTeachesInOrderAndAVolumeFiresOnceForThePlayersCarOnl
   LocalDB::hasForceGuide = false;
   GuideItem::forceGuiding = false;
   GuideItem::curGuideType = G::None;
+}
+
+// The slider's end markers; the HUD's nitro bar carries the switch on its handle.
+TEST(TutorialGuide, TheSliderSwitchShowsOneMarkerForEachRangeOfValues) {
+  GuideRig rig(Mode::Touch);
+  sl::SceneObject* bar = rig.find("Speedo/NitroBar");
+  auto* sw = bar->getComponent<HandleSlideSetActive>();
+  ASSERT_NE(sw, nullptr);
+  ASSERT_TRUE(sw->sli && sw->tipObj && sw->MaxObj && sw->MinObj);
+  const struct {
+    float value;
+    bool tip, max, min;
+  } cases[] = {{0.97f, false, true, false},
+               {0.02f, false, false, true},
+               {0.5f, true, false, false},
+               {0.96f, true, false, false},
+               {0.03f, true, false, false}};
+  for (const auto& c : cases) {
+    sw->sli->setValue(c.value, false);
+    rig.frames(1);
+    EXPECT_EQ(sw->tipObj->activeSelf(), c.tip) << c.value;
+    EXPECT_EQ(sw->MaxObj->activeSelf(), c.max) << c.value;
+    EXPECT_EQ(sw->MinObj->activeSelf(), c.min) << c.value;
+  }
 }
 
 }  // namespace
