@@ -28,15 +28,11 @@ TOUCH = [
     ("DRIFT", "Hold BRAKE and steer into the bend to drift. Drifting fills your nitro!",
      ["brake", "+", "arrow_right"], ["SPACE", "+", "icon:arrow_right"]),
 ]
-TILT = [
-    ("STEER", "Tilt your phone left or right to turn. Try it now!", ["mode_tilt"], ["icon:arrow_left", "icon:arrow_right"]),
-    ("NITRO", "Your tank is charged. Tap NITRO for a burst of speed!", ["nitro"], ["SHIFT", "N"]),
-    ("PERFECT NITRO", "Tap NITRO again while the flame burns: a perfect nitro is even faster!",
-     ["nitro", "+", "nitro"], ["SHIFT", "N"]),
-    ("BRAKE", "A bend is coming. Tap BRAKE to slow down.", ["brake"], ["SPACE"]),
+# Tilt mode steers by tilting; the nitro and brake buttons are the same.
+TILT = [("STEER", "Tilt your phone left or right to turn. Try it now!", ["mode_tilt"],
+         ["icon:arrow_left", "icon:arrow_right"])] + TOUCH[1:4] + [
     ("DRIFT", "Hold BRAKE and tilt into the bend to drift. Drifting fills your nitro!",
-     ["brake", "+", "mode_tilt"], ["SPACE", "+", "icon:arrow_right"]),
-]
+     ["brake", "+", "mode_tilt"], ["SPACE", "+", "icon:arrow_right"])]
 STEPS = ["Direction", "Nitro1", "Nitro2", "Brake", "Drift"]
 PANEL_W, PANEL_H = 700, 210
 PIC = 74     # a button picture
