@@ -453,6 +453,31 @@ def button_bg(c, key):
     c.paint(intersect(grow(shape, -4), rbox(C, 28, 60, 18)), (1, 1, 1, 0.22), soft=2)
 
 
+# ---- the tutorial's pictures ------------------------------------------------------
+
+
+def icon_hand(c):
+    """A pointing hand, the fingertip at the top centre (the HUD pins that
+    point on the button it shows)."""
+    finger = segment(C, 16, C, 70, 11)
+    palm = rbox(C + 10, 94, 30, 22, 14)
+    knuckles = union(segment(C + 16, 70, C + 16, 80, 10), segment(C + 32, 74, C + 32, 84, 9),
+                     segment(C + 44, 80, C + 44, 90, 8))
+    thumb = segment(C - 22, 76, C - 8, 96, 9)
+    hand = union(finger, palm, knuckles, thumb)
+    styled(c, hand, "#ffffff", "#d6deee", details=[(segment(C - 7, 20, C + 7, 20, 3), (1, 0.82, 0.25, 1))],
+           ow=4, gloss=0.2, box=(14, 118))
+
+
+def key_cap(c):
+    """A keyboard key, 9-sliced so one sprite serves letters and the space bar."""
+    shape = rbox(C, C, 56, 56, 20)
+    c.paint(shift(grow(shape, 1), 0, 5), (0, 0, 0, 0.45), soft=6)
+    c.paint(grow(shape, 3), hexrgb("#4a5470"))
+    c.paint(shape, vgrad(hexrgb("#c4cad8"), hexrgb("#8d96ab"), 8, 120))
+    c.paint(rbox(C, C - 6, 48, 46, 16), vgrad(hexrgb("#ffffff"), hexrgb("#e3e8f2"), 12, 110))
+
+
 # ---- the atlas ------------------------------------------------------------------
 
 ICONS = [
@@ -489,6 +514,9 @@ SLICED = [
     ("panel", panel_dark),
     ("panel_light", panel_light),
 ] + [("btn_" + k, (lambda k: lambda c: button_bg(c, k))(k)) for k in BUTTONS]
+# Appended last, so the cells above keep their places in the atlas.
+GUIDE = [("hand", icon_hand)]
+GUIDE_SLICED = [("key", key_cap)]
 
 
 def write_png(path, w, h, rgba):
@@ -511,7 +539,7 @@ def write_png(path, w, h, rgba):
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
-    entries = ICONS + SLICED
+    entries = ICONS + SLICED + GUIDE + GUIDE_SLICED
     rows = (len(entries) + COLS - 1) // COLS
     W, H = COLS * CELL, rows * CELL
     atlas = bytearray(W * H * 4)
@@ -528,7 +556,7 @@ def main():
                 o = ((oy + y) * W + ox + x) * 4
                 atlas[o:o + 4] = bytes(max(0, min(255, int(v * 255 + 0.5))) for v in p)
         entry = {"rect": [ox + PAD, oy + PAD, CELL - 2 * PAD, CELL - 2 * PAD]}
-        if (name, draw) in SLICED:
+        if (name, draw) in SLICED or (name, draw) in GUIDE_SLICED:
             entry["border"] = [SLICE - PAD] * 4
         sprites[name] = entry
     write_png(os.path.join(root, "icons.png"), W, H, atlas)

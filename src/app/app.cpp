@@ -8,6 +8,7 @@
 #include "app/game_services.h"
 #include "app/match_launch.h"
 #include "app/register_components.h"
+#include "garage/first_run.h"
 #include "platform/core/errors.h"
 #include "platform/core/log.h"
 #include "platform/core/output_file.h"
@@ -110,11 +111,14 @@ int App::run() {
     world.scenes().setWaitForLoads(options_.headless);
     std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     world.scenes().loadNow(first);
-    if (options_.hasMatch())
+    if (options_.hasMatch()) {
       if (auto error = launchMatch(options_)) {
         std::fprintf(stderr, "%s\n", error->c_str());
         return 2;
       }
+    } else if (options_.scene.empty() && !options_.freeDrive) {
+      startTutorialIfDue();  // a fresh profile learns the controls first
+    }
     if (options_.freeDrive) startFreeDrive(world);
     services.attach(world);  // last: its end of frame commits what every other part wrote
     int code = loop(world);

@@ -57,6 +57,10 @@ TEST(TrackDesc, BadDataNamesTheFileAndField) {
       {R"({"scenery": {"neonSigns": 4, "brands": ["volta"]}})", "scenery.brands[0]"},
       {R"({"scenery": {"brands": ["THIRTEEN CHARS"]}})", "scenery.brands[0]"},
       {R"({"scenery": {"cranes": 1000}})", "scenery.cranes"},
+      // The tutorial's guide steps: known names, ending with GuideEnd in race order.
+      {R"({"guides": [{"type": "Teleport", "at": 0.5}]})", "guides[0].type"},
+      {R"({"guides": [{"type": "Brake", "at": 0.5}]})", "guides[0].type"},
+      {R"({"guides": [{"type": "GuideEnd", "at": 0.3}, {"type": "Drift", "at": 0.6}]})", "guides[1].type"},
   };
   for (const Case& c : cases) {
     sl::Json j = minimal();

@@ -173,6 +173,12 @@ def tutorial():
                   {"type": "NitroYellow", "at": 0.62, "lateral": 0}],
         "traffic": [{"at": 0.5, "lateral": 4.5}, {"at": 0.8, "lateral": -4.5}],
         "brakeRegions": [{"at": 0.245, "length": 30, "maxSpeedKPH": 120}],
+        # The lessons in race order: steer, brake towards the end of the long
+        # straight, drift into the first bend, the nitro once the drift and the
+        # pick-ups have filled the tank, the perfect nitro while it burns, the end.
+        "guides": [{"type": "Direction", "at": 0.09}, {"type": "Brake", "at": 0.235},
+                   {"type": "Drift", "at": 0.278}, {"type": "Nitro1", "at": 0.36},
+                   {"type": "Nitro2", "at": 0.385}, {"type": "GuideEnd", "at": 0.5}],
         "startCameras": cams(),
         "environment": {"time": "day"},
         "scenery": {"ground": "grass", "shoulder": "concrete", "buildings": 60, "buildingHeight": [10, 34],

@@ -48,3 +48,11 @@ void XGlobalProfileHooks::updateMusicState(bool on) {
 void XGlobalProfileHooks::updateSoundState(bool on) {
   if (audio_) audio_->updateSoundState(on);
 }
+
+void XGlobalProfileHooks::showTip(const std::string& text) {
+  if (tips_) tips_->showTip(text);
+}
+
+void XGlobalProfileHooks::showCarTip(int carIdx) {
+  if (tips_) tips_->showCarTip(carIdx);
+}

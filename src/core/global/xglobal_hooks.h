@@ -1,8 +1,10 @@
 // The profile store's calls into the global object: the native screen size,
-// the type of the match being raced and the audio player's switches. Calls
-// meant for parts of the game that plug in later (missions, tips) do nothing
-// until those parts serve them.
+// the type of the match being raced, the audio player's switches and the tip
+// presenter. Calls meant for parts of the game that plug in later (missions)
+// do nothing until those parts serve them.
 #pragma once
+
+#include <string>
 
 #include "profile/profile_hooks.h"
 
@@ -13,6 +15,15 @@ class ProfileAudioSwitches {
   virtual ~ProfileAudioSwitches() = default;
   virtual void updateMusicState(bool on) = 0;
   virtual void updateSoundState(bool on) = 0;
+};
+
+// The tip presenter (TipManager, a layer above): the profile's toasts and the
+// new-car card. It registers itself while it lives.
+class ProfileTipPresenter {
+ public:
+  virtual ~ProfileTipPresenter() = default;
+  virtual void showTip(const std::string& text) = 0;
+  virtual void showCarTip(int carIdx) = 0;
 };
 
 class XGlobalProfileHooks : public SilentProfileHooks {
@@ -30,9 +41,15 @@ class XGlobalProfileHooks : public SilentProfileHooks {
   void advanceMission(MissionType type, int addNum) override;
   void updateMusicState(bool on) override;
   void updateSoundState(bool on) override;
+  void showTip(const std::string& text) override;
+  void showCarTip(int carIdx) override;
   // The audio player registers itself (and clears it with nullptr when it goes).
   void setAudio(ProfileAudioSwitches* audio) { audio_ = audio; }
+  // The same for the tip presenter.
+  void setTips(ProfileTipPresenter* tips) { tips_ = tips; }
+  ProfileTipPresenter* tips() const { return tips_; }
 
  private:
   ProfileAudioSwitches* audio_ = nullptr;
+  ProfileTipPresenter* tips_ = nullptr;
 };

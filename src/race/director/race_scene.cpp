@@ -296,4 +296,5 @@ void registerRaceComponents() {
   sl::ComponentRegistry::instance().add<RaceScene>("RaceScene");
   registerHudComponents();
   registerResultsComponents();
+  registerGuideComponents();
 }

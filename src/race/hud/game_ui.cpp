@@ -23,9 +23,12 @@
 #include "platform/ui/ui_tweens.h"
 #include "platform/ui/widgets.h"
 #include "profile/local_db.h"
+#include "race/ai/ai_car.h"
+#include "race/director/race_options.h"
 #include "race/director/race_scene.h"
 #include "race/guide/guide_item.h"
 #include "race/hud/hud_controls.h"
+#include "race/hud/hud_guide.h"
 #include "race/hud/hud_mini_map.h"
 #include "race/results/race_exit.h"
 #include "vehicle/car_controller.h"
@@ -99,6 +102,7 @@ void GameUI::awake() {
   if (!root_ && !layout.empty()) root_ = objectAt(&object(), layout.c_str());
   findDesignerRefs();
   controls_ = object().addComponent<HudControls>();
+  object().addComponent<HudGuideView>();
   if (bgMask) return;
   bindByName();
 }
@@ -331,6 +335,8 @@ void GameUI::updateCarCtrl() {
   p->inputBrake = inputBrake;
   p->inputNitro = inputNitro;
   p->resetInputNitro();
+  // A run that plays itself keeps its driver's steering whatever the controls.
+  if (RaceRunOptions::autoplay && p->aiCar && p->aiCar->enabled()) p->aiCar->drivePlayer();
 }
 
 void GameUI::bindPlayerCar(XCarController& car) {
@@ -644,5 +650,6 @@ void GameUI::handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
 void registerHudComponents() {
   sl::ComponentRegistry::instance().add<GameUI>("GameUI");
   registerHudControls();
+  registerHudGuide();
   registerHudMiniMap();
 }

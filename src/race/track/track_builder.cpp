@@ -16,6 +16,7 @@
 #include "platform/render/occluder.h"
 #include "platform/render/primitives.h"
 #include "platform/render/texture.h"
+#include "race/guide/guide_item.h"
 #include "race/road/road_markers.h"
 #include "race/road/road_system.h"
 #include "race/track/track_meshes.h"
@@ -324,6 +325,22 @@ void buildItems(sl::SceneObject* o, const Ctx& c) {
   }
 }
 
+// The tutorial's guide volumes: a trigger wall across the road and its
+// shoulders, so the player's car cannot pass one by.
+void buildGuides(sl::SceneObject* o, const Ctx& c) {
+  o->setLayer(layer("Item"));
+  for (size_t i = 0; i < c.d.guides.size(); ++i) {
+    const TrackPlacement& g = c.d.guides[i];
+    sl::SceneObject* v = child(o, "Guide " + std::to_string(i) + " " + g.type);
+    v->setLayer(layer("Item"));
+    place(v, c.l.frameAt(g.at, 0, 2.5f));
+    auto* trig = v->addComponent<sl::BoxCollider>();
+    trig->size = {c.l.at(g.at * c.l.length).halfWidth * 2 + c.l.edge * 2, 5, kFlagDepth};
+    trig->setTrigger(true);
+    addByName(v, "GuideItem", {{"guideType", GuideItem::typeFromName(g.type)}}, c.d.file);
+  }
+}
+
 void buildTraffic(sl::SceneObject* o, const Ctx& c) {
   for (size_t i = 0; i < c.d.traffic.size(); ++i) {
     const TrackPlacement& t = c.d.traffic[i];
@@ -401,6 +418,7 @@ void XTrackBuilder::build(const TrackDesc& desc) {
   buildFinish(part("Finish"), c);
   buildItems(part("Items"), c);
   buildTraffic(part("TrafficPoints"), c);
+  if (!desc_.guides.empty()) buildGuides(part("Guides"), c);
   buildStartCams(part("StartCams"), c);
   buildEnvironment(part("Environment"), part("Sun"), desc_.environment);
   if (desc_.environment.rain > 0) part("Rain")->addComponent<XTrackRain>()->setup(desc_.environment.rain);

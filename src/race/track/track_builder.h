@@ -10,8 +10,8 @@
 //   Road, Kerbs, Shoulders, Barriers/<side> <i>, Structure, Terrain, Water
 //   Scenery/Buildings, Props, Signs, Lamps/<i>
 //   Finish/EndFlag/display/LAP2, FINISH
-//   Items/<type> <i>, TrafficPoints/Point <i>, StartCams/Cam<k>/P<i>, StartCams/Focus
-//   Environment (SceneEnvironment), Sun (Light)
+//   Items/<type> <i>, Guides/Guide <i> <step> (the tutorial's), TrafficPoints/Point <i>,
+//   StartCams/Cam<k>/P<i>, StartCams/Focus Environment (SceneEnvironment), Sun (Light)
 #pragma once
 
 #include <memory>

@@ -178,6 +178,22 @@ void readPlacements(const Reader& r, const char* key, std::vector<TrackPlacement
   }
 }
 
+// The tutorial's guide volumes: the steps in the order the race meets them,
+// ending with GuideEnd.
+void readGuides(const Reader& r, TrackDesc& d) {
+  readPlacements(r, "guides", d.guides, {"Direction", "Nitro1", "Nitro2", "Brake", "Drift", "GuideEnd"});
+  if (d.guides.empty()) return;
+  auto ahead = [&d](float at) {
+    float f = d.antiClockwise ? d.grid.at - at : at - d.grid.at;
+    return f < 0 ? f + 1 : f;
+  };
+  size_t last = 0;
+  for (size_t i = 1; i < d.guides.size(); ++i)
+    if (ahead(d.guides[i].at) > ahead(d.guides[last].at)) last = i;
+  if (d.guides[last].type != "GuideEnd")
+    r.fail(indexed("guides", last) + ".type", "the last guide the race meets must be GuideEnd");
+}
+
 void readJumps(const Reader& r, TrackDesc& d) {
   const Json& a = r.array("jumps");
   for (size_t i = 0; i < a.size(); ++i) {
@@ -370,6 +386,7 @@ TrackDesc parseTrackDesc(const Json& j, const std::string& file) {
   readPlacements(r, "items", d.items, {"NitroBlue", "NitroYellow", "Obstacle"});
   readPlacements(r, "traffic", d.traffic, {});
   readRegions(r, d);
+  readGuides(r, d);
   readCams(r, d);
   readEnvironment(r, d);
   readScenery(r, d);

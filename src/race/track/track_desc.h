@@ -118,6 +118,7 @@ struct TrackDesc {
   std::vector<TrackPlacement> items;
   std::vector<TrackPlacement> traffic;
   std::vector<TrackBrakeRegion> brakeRegions;
+  std::vector<TrackPlacement> guides;  // the tutorial's steps (type: the guide step's name)
   std::vector<TrackCamPath> startCams;
   TrackEnvironment environment;
   TrackScenery scenery;
