@@ -15,6 +15,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "presentation/audio_player.h"
+#include "app/display.h"
 #include "profile/local_db.h"
 #include "race/director/race_options.h"
 #include "vehicle/car_telemetry.h"
@@ -89,6 +90,7 @@ int App::run() {
     PlayerSound sound;  // outlives the world that uses it
     sl::World world;
     installSystems(world, options_);
+    applyStoredDisplaySettings(options_);
     AudioPlayer::create(world);
     // Driving tools, and the cars' way to the audio player.
     RaceContext& race = RaceContext::of(world);
