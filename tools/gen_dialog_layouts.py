@@ -52,7 +52,9 @@ def image(name, pos, size, sprite=None, color=None, sliced=False, raycast=False,
 
 
 def button(name, label, pos, size=(220, 72), style="btn_green", fs=30, children=None, active=True):
-    kids = [text("Label", label, (0, 0), (size[0] - 16, size[1] - 8), fs, "#ffffff", font=FONT)]
+    priced = any(c["name"] == "Price" for c in children or [])
+    lx, lw = (-50, size[0] - 110) if priced else (0, size[0] - 16)
+    kids = [text("Label", label, (lx, 0), (lw, size[1] - 8), fs, "#ffffff", font=FONT)]
     kids += children or []
     return obj(name, [rt(pos, size), {"type": "Image", "sprite": "ui/icons/" + style, "imageType": "sliced"},
                       {"type": "Button"}], kids, active)
