@@ -95,7 +95,7 @@ def slider(name, pos, width=360):
 
 
 def input_field(name, placeholder, pos, size, max_len):
-    return obj(name, [rt(pos, size), {"type": "Image", "sprite": "rounded:14", "color": "#ffffff"},
+    return obj(name, [rt(pos, size), {"type": "Image", "sprite": "rounded:14", "imageType": "sliced", "color": "#ffffff"},
                       {"type": "InputField", "maxLength": max_len, "textComponent": "{root}/{path}/Text",
                        "placeholder": "{root}/{path}/Placeholder"}], [
         text("Text", "", (0, 0), (size[0] - 30, size[1] - 10), 28, INK, "MiddleLeft", rich=False),
@@ -229,7 +229,7 @@ def cd_key_dlg():
         text("Hint", "Enter a gift code (letters and digits)", (0, 100), (600, 40), 24, SOFT),
         input_field("Input", "Gift code", (0, 35), (520, 68), 24),
         text("Status", "", (0, -50), (600, 80), 22, "#c0392b"),
-        button("Confirm", "CONFIRM", (120, -140), (220, 72), "btn_green"),
+        button("Confirm", "CONFIRM", (0, -140), (240, 72), "btn_green"),
         button("FaceBook", "COMMUNITY", (-120, -140), (220, 72), "btn_blue", 26),
         close_button()])
 

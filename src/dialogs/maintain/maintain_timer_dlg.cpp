@@ -3,6 +3,12 @@
 #include "career/maintenance.h"
 #include "profile/local_db.h"
 
+// The garage opens: repairs whose time ran out while the game was closed are done.
+void MaintainTimerDlg::created() {
+  RepairCountdown::created();
+  if (LocalDB::hasInit) Maintenance::settleFinishedRepairs();
+}
+
 void MaintainTimerDlg::show(Callback showCompleteEvent) {
   if (shownNow()) return;
   car_ = LocalDB::curCarIdx;

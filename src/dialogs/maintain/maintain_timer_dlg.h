@@ -12,6 +12,7 @@ class MaintainTimerDlg : public RepairCountdown {
 
  protected:
   bool opensOn(MsgFacade::MsgType t) const override { return t == MsgFacade::MsgType::ShowMaintainTimerDlg; }
+  void created() override;
   void onMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
   void showCompleted() override;
   void noMoney(bool diamonds) override;

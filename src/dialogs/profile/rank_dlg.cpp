@@ -1,6 +1,7 @@
 #include "dialogs/profile/rank_dlg.h"
 
 #include "core/config/game_configs.h"
+#include "core/global/xglobal.h"
 #include "core/helpers/tools.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -25,8 +26,17 @@ void RankDlg::created() {
   if (sl::SceneObject* item = at("Panel/List/Content/Item")) originItem = item->ref();
 }
 
+// The drivers the player races: named from the game's name lists as the races
+// name them (a fixed pick, so the board is the same each time), else the
+// configured racers.
 std::vector<std::string> RankDlg::racerNames() {
   std::vector<std::string> names;
+  if (const XGlobal* g = XGlobal::instance.get(); g && !g->firstNames.empty() && !g->lastNames.empty()) {
+    const size_t f = g->firstNames.size(), l = g->lastNames.size();
+    for (size_t i = 0; i < size_t(XReadOnly::RANK_LIST_COUNT) * 2; ++i)
+      names.push_back(g->firstNames[(i * 5 + 1) % f] + " " + g->lastNames[(i * 11 + 3) % l]);
+    return names;
+  }
   if (const XGameConfigs* cfg = XGameConfigs::instance)
     for (const auto& level : cfg->matchLevels)
       for (const auto& match : level.matches)
