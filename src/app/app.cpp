@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/display.h"
 #include "app/game_services.h"
 #include "app/match_launch.h"
 #include "app/register_components.h"
@@ -15,7 +16,6 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "presentation/audio_player.h"
-#include "app/display.h"
 #include "profile/local_db.h"
 #include "race/director/race_options.h"
 #include "vehicle/car_telemetry.h"

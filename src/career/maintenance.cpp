@@ -19,7 +19,7 @@
 namespace Maintenance {
 namespace {
 
-constexpr double kDoneBelow = 0.01;      // seconds: a countdown this close to 0 is over
+constexpr double kDoneBelow = 0.01;       // seconds: a countdown this close to 0 is over
 constexpr int kMaxRepairSeconds = 86400;  // a day; longer is a typing mistake
 constexpr int kMaxPrice = 1000000;
 

@@ -32,9 +32,9 @@ int resolveCar(int carIdx);
 
 // ---- what the garage asks ---------------------------------------------------
 int wear(int carIdx);
-bool showsBadge(int carIdx);     // wear of BADGE_WEAR or more
-bool needsRepair(int carIdx);    // wear of MAX_MAINTAIN_NUM or more: may not race
-bool isRepairing(int carIdx);    // a gold repair has been started and not completed
+bool showsBadge(int carIdx);   // wear of BADGE_WEAR or more
+bool needsRepair(int carIdx);  // wear of MAX_MAINTAIN_NUM or more: may not race
+bool isRepairing(int carIdx);  // a gold repair has been started and not completed
 // Seconds until a running repair is ready: repairSeconds - (now - start), never
 // above repairSeconds (a clock set back does not stretch it); 0 when none runs.
 double secondsLeft(int carIdx);

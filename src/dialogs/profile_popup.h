@@ -23,7 +23,8 @@ class ProfilePopup : public BasePopupUI, public MsgMediator {
   void show(Callback showCompleteEvent = nullptr) override;
   bool shownNow() const { return isShow && object().activeSelf(); }
 
-  void handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
+  void handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                 const MsgFacade::Action& action) override;
 
   // A button of the layout, by name (public: tests and scripts press them).
   virtual void onButton(const std::string& name) = 0;

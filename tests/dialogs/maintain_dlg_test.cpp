@@ -4,8 +4,8 @@
 
 #include "core/global/xglobal.h"
 #include "core/sdk/orvex_sdk_listener.h"
-#include "dialogs/maintain/maintain_timer_dlg.h"
 #include "dialogs/dialog_fixture.h"
+#include "dialogs/maintain/maintain_timer_dlg.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/widgets.h"
 

@@ -19,9 +19,9 @@ TEST(PlayerText, NamesAreBoundedPrintableUtf8) {
     Problem problem;
   } cases[] = {
       {"Mara", Problem::None},
-      {"  Mara Voss\t", Problem::None},              // blanks at the ends are trimmed
-      {"Zoë Łukasz 東京", Problem::None},             // letters beyond ASCII, counted as characters
-      {"0123456789abcdef", Problem::None},           // 16 characters
+      {"  Mara Voss\t", Problem::None},     // blanks at the ends are trimmed
+      {"Zoë Łukasz 東京", Problem::None},   // letters beyond ASCII, counted as characters
+      {"0123456789abcdef", Problem::None},  // 16 characters
       {"", Problem::Empty},
       {"   ", Problem::Empty},
       {"0123456789abcdefg", Problem::TooLong},
@@ -29,11 +29,11 @@ TEST(PlayerText, NamesAreBoundedPrintableUtf8) {
       {"Ma\nra", Problem::Control},
       {"Ma\x1b[31mra", Problem::Control},
       {"Ma\x7fra", Problem::Control},
-      {"evil\u202Eeman", Problem::Control},          // a right-to-left override
+      {"evil\u202Eeman", Problem::Control},  // a right-to-left override
       {std::string("Ma\0ra", 5), Problem::Control},
-      {"Ma\xC3", Problem::BadEncoding},              // cut in the middle of a character
-      {"\xC0\xAF", Problem::BadEncoding},            // overlong slash
-      {"\xED\xA0\x80", Problem::BadEncoding},        // a surrogate half
+      {"Ma\xC3", Problem::BadEncoding},        // cut in the middle of a character
+      {"\xC0\xAF", Problem::BadEncoding},      // overlong slash
+      {"\xED\xA0\x80", Problem::BadEncoding},  // a surrogate half
   };
   for (const Case& c : cases) EXPECT_EQ(PlayerText::nameProblem(c.typed), c.problem) << c.typed;
   EXPECT_EQ(PlayerText::trimmed("  Mara Voss\t"), "Mara Voss");
@@ -69,16 +69,16 @@ TEST(RankBoard, DamagedOrHostileTextIsRefusedWithAReason) {
       "",
       "[]",
       "{}",
-      R"([{"r": 1, "n": "Kai", "s": 600)",                     // truncated
-      R"([{"r": "1", "n": "Kai", "s": 60000}])",              // rank as text
-      R"([{"r": 1, "n": 7, "s": 60000}])",                    // name as a number
-      R"([{"r": 1, "n": "Kai", "s": 6.5}])",                  // time not whole
-      R"([{"r": 1, "n": "Kai", "s": -3}])",                   // negative time
-      R"([{"r": 1, "n": "Kai", "s": 1e300}])",                // out of range
-      R"([{"r": 1, "n": "Kai"}])",                            // a member missing
-      R"([{"r": 1, "n": "Kai\u0007", "s": 60000}])",          // a control character in a name
+      R"([{"r": 1, "n": "Kai", "s": 600)",            // truncated
+      R"([{"r": "1", "n": "Kai", "s": 60000}])",      // rank as text
+      R"([{"r": 1, "n": 7, "s": 60000}])",            // name as a number
+      R"([{"r": 1, "n": "Kai", "s": 6.5}])",          // time not whole
+      R"([{"r": 1, "n": "Kai", "s": -3}])",           // negative time
+      R"([{"r": 1, "n": "Kai", "s": 1e300}])",        // out of range
+      R"([{"r": 1, "n": "Kai"}])",                    // a member missing
+      R"([{"r": 1, "n": "Kai\u0007", "s": 60000}])",  // a control character in a name
       R"([{"r": 1, "n": "a very long name for a board", "s": 60000}])",
-      R"([[1, "Kai", 60000]])",                               // rows as arrays
+      R"([[1, "Kai", 60000]])",  // rows as arrays
       deep.c_str(),
       big.c_str(),
   };
@@ -105,7 +105,7 @@ TEST(RankBoard, TheLocalBoardPutsThePlayerAmongTheRacers) {
     }
   }
   EXPECT_EQ(maras, 1);
-  EXPECT_EQ(t[1][RankBoard::NAME], "Kai Brandt");  // the quickest racer leads
+  EXPECT_EQ(t[1][RankBoard::NAME], "Kai Brandt");               // the quickest racer leads
   EXPECT_EQ(RankBoard::localBoard("Mara", 100000, racers), t);  // the same every time it opens
 
   // Without a record the player is not ranked, and the racers still race.

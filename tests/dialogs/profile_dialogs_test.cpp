@@ -86,7 +86,8 @@ TEST_F(ProfileDialogs, TheDriverProfileCountsTheCareer) {
   LocalDB::updateCarUnlocked(0, true);
   LocalDB::updateCarUnlocked(2, true);
   const auto& achievements = XGameConfigs::instance->achievements;
-  LocalDB::updateMissionProgress(achievements[0].type, MissionContentType::Achieve, 0, achievements[0].completeNum);
+  LocalDB::updateMissionProgress(achievements[0].type, MissionContentType::Achieve, 0,
+                                 achievements[0].completeNum);
   LocalDB::updateDriverName("Mara");
   open(T::ShowDriverInfo);
   EXPECT_EQ(textOf(dlg, "Panel/Career/Value"), "2/5");  // matches with a star, of all

@@ -34,7 +34,8 @@ void MaintainDlg::show(Callback showCompleteEvent) {
 void MaintainDlg::showCondition() {
   const int wear = Maintenance::wear(car_);
   setText("Panel/Wear", "WEAR " + std::to_string(wear) + "%");
-  if (UIProgressBar* p = maintainProgress.get()) p->setValueNoTween(float(XReadOnly::MAX_MAINTAIN_NUM - wear), true);
+  if (UIProgressBar* p = maintainProgress.get())
+    p->setValueNoTween(float(XReadOnly::MAX_MAINTAIN_NUM - wear), true);
 }
 
 // Worn and not in the workshop: every way to repair is offered.
@@ -42,7 +43,7 @@ void MaintainDlg::showIdle() {
   repairing = false;
   showCondition();
   setText("Panel/State", Maintenance::needsRepair(car_) ? "Repair the car before its next race"
-                                                         : "Repair now to keep the car in shape");
+                                                        : "Repair now to keep the car in shape");
   // The time a gold repair will take.
   setText("Panel/Time", Tools::convertToHourTime(int64_t(Maintenance::rules().repairSeconds) * 1000));
   setShown("Panel/Time", Maintenance::rules().repairSeconds > 0);

@@ -53,7 +53,8 @@ void RepairCountdown::showCountdown() {
     t->setText(Tools::convertToHourTime(int64_t(std::ceil(std::max(0.f, repairTime))) * 1000));
   const int total = Maintenance::rules().repairSeconds;
   const float done = total > 0 ? 1.f - repairTime / float(total) : 1.f;
-  if (UIProgressBar* p = maintainProgress.get()) p->setValueNoTween(kBarMax * std::clamp(done, 0.f, 1.f), false);
+  if (UIProgressBar* p = maintainProgress.get())
+    p->setValueNoTween(kBarMax * std::clamp(done, 0.f, 1.f), false);
 }
 
 // The clock of the profile, not frame time: a repair started before the game

@@ -28,7 +28,8 @@ void DriverInfo::count() {
   totalAchieve = int(cfg->achievements.size());
   for (int i = 0; i < totalAchieve; ++i) {
     const XGameConfigs::MissionSet& m = cfg->achievements[i];
-    curAchieve += LocalDB::getMissionProgress(m.type, MissionContentType::Achieve, i) >= m.completeNum ? 1 : 0;
+    curAchieve +=
+        LocalDB::getMissionProgress(m.type, MissionContentType::Achieve, i) >= m.completeNum ? 1 : 0;
   }
 }
 

@@ -30,7 +30,8 @@ void NoticeDlg::onButton(const std::string& name) {
   if (name == "Close") hide();
 }
 
-void NoticeDlg::onMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) {
+void NoticeDlg::onMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                      const MsgFacade::Action& action) {
   if (msgId != MsgFacade::MsgType::ShowNoticeDlg) return;
   show(action);
   const std::string* s = std::any_cast<std::string>(&body);

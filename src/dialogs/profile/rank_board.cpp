@@ -24,7 +24,8 @@ std::string readEntry(const sl::Json& e, Entry& out) {
   if (!e.is_object()) return "not an object";
   const auto r = e.find("r"), n = e.find("n"), s = e.find("s");
   if (r == e.end() || n == e.end() || s == e.end()) return "needs \"r\", \"n\" and \"s\"";
-  if (std::string p = sl::readNumber(*r, out.rank, sl::Range{0, double(MAX_RANK)}); !p.empty()) return "r: " + p;
+  if (std::string p = sl::readNumber(*r, out.rank, sl::Range{0, double(MAX_RANK)}); !p.empty())
+    return "r: " + p;
   if (std::string p = sl::readNumber(*s, out.timeMs, sl::Range{0, double(MAX_TIME_MS)}); !p.empty())
     return "s: " + p;
   if (!n->is_string()) return "n: not a string";
@@ -74,14 +75,16 @@ Table fromEntries(const std::vector<Entry>& entries) {
   Table t;
   for (int j = 0; j < kRows; ++j) {
     if (j < int(entries.size()))
-      t[j] = row(std::to_string(entries[j].rank), entries[j].name, Tools::convertToMinuteTime(entries[j].timeMs));
+      t[j] = row(std::to_string(entries[j].rank), entries[j].name,
+                 Tools::convertToMinuteTime(entries[j].timeMs));
     else
       t[j] = row(std::to_string(j), playerFiller(j), "00:00:00");
   }
   return t;
 }
 
-Table localBoard(const std::string& driverName, int playerBestMs, const std::vector<std::string>& racerNames) {
+Table localBoard(const std::string& driverName, int playerBestMs,
+                 const std::vector<std::string>& racerNames) {
   std::vector<std::string> names;
   std::set<std::string> seen{driverName};
   for (const std::string& n : racerNames)
@@ -106,7 +109,8 @@ Table localBoard(const std::string& driverName, int playerBestMs, const std::vec
     lines.push_back({names[i], int(base * (0.82 + 0.02 * double(i))) + jitter, false});
   }
   if (hasRecord) lines.push_back({driverName, playerBestMs, true});
-  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.timeMs < b.timeMs; });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.timeMs < b.timeMs; });
 
   Table t;
   t[0] = row("-", driverName, NO_TIME);

@@ -47,7 +47,8 @@ void SettingDlg::listenToControls() {
         if (SettingDlg* d = self.get(); d && !d->filling_) (d->*handler)(v);
       });
   };
-  auto onToggle = [&](sl::Ref<sl::Toggle>& t, void (SettingDlg::*handler)(bool), bool onlyWhenOn, bool value) {
+  auto onToggle = [&](sl::Ref<sl::Toggle>& t, void (SettingDlg::*handler)(bool), bool onlyWhenOn,
+                      bool value) {
     if (sl::Toggle* tg = t.get())
       tg->onValueChanged.add([self, handler, onlyWhenOn, value](bool on) {
         SettingDlg* d = self.get();
@@ -82,10 +83,14 @@ void SettingDlg::showFromProfile() {
   if (sl::Slider* s = musicSlider.get()) s->setValue(LocalDB::musicVolume);
   if (sl::Slider* s = soundSlider.get()) s->setValue(LocalDB::soundVolume);
   const std::pair<sl::Ref<sl::Toggle>*, bool> states[] = {
-      {&blurToggle, LocalDB::blurState},       {&shockToggle, LocalDB::shockState},
-      {&highQualityToggle, high},              {&mediumQualityToggle, !high},
-      {&touchToggle, !tilt},                   {&tiltToggle, tilt},
-      {&windowedToggle, !display_.fullscreen}, {&fullscreenToggle, display_.fullscreen},
+      {&blurToggle, LocalDB::blurState},
+      {&shockToggle, LocalDB::shockState},
+      {&highQualityToggle, high},
+      {&mediumQualityToggle, !high},
+      {&touchToggle, !tilt},
+      {&tiltToggle, tilt},
+      {&windowedToggle, !display_.fullscreen},
+      {&fullscreenToggle, display_.fullscreen},
       {&vsyncToggle, display_.vsync},
   };
   for (const auto& [toggle, on] : states)
