@@ -86,6 +86,8 @@ TEST_F(SettingDlgTest, EveryControlIsAppliedAtOnceAndKeptAcrossARestart) {
 TEST_F(SettingDlgTest, TheResolutionStepsWithinTheListAndBadStoredSizesFallBack) {
   for (int i = 0; i < 10; ++i) dlg->onButton("Prev");
   EXPECT_EQ(display.applied.back().width, 1024);
+  restart();
+  EXPECT_EQ(DisplaySettings::load().height, 576);  // the smallest size on the list is kept
   for (int i = 0; i < 10; ++i) dlg->onButton("Next");
   EXPECT_EQ(display.applied.back().width, 2560);
   LocalDB::store().setInt(DisplaySettings::WIDTH, 99999);

@@ -5,7 +5,10 @@
 
 namespace {
 DisplayLink* installed = nullptr;
-bool sane(int v) { return v >= DisplaySettings::kMinSize && v <= DisplaySettings::kMaxSize; }
+bool sane(int w, int h) {
+  using D = DisplaySettings;
+  return w >= D::kMinWidth && h >= D::kMinHeight && w <= D::kMaxSize && h <= D::kMaxSize;
+}
 }  // namespace
 
 bool DisplaySettings::stored() { return LocalDB::store().hasKey(FULLSCREEN); }
@@ -15,7 +18,7 @@ DisplaySettings DisplaySettings::load() {
   DisplaySettings d;
   d.fullscreen = s.getInt(FULLSCREEN, 0) != 0;
   const int w = s.getInt(WIDTH, d.width), h = s.getInt(HEIGHT, d.height);
-  if (sane(w) && sane(h)) d.width = w, d.height = h;
+  if (sane(w, h)) d.width = w, d.height = h;
   d.vsync = s.getInt(VSYNC, 1) != 0;
   return d;
 }

@@ -16,11 +16,12 @@ struct DisplaySettings {
   static constexpr const char* WIDTH = "WinW";
   static constexpr const char* HEIGHT = "WinH";
   static constexpr const char* VSYNC = "VSync";
-  static constexpr int kMinSize = 640, kMaxSize = 7680;
+  static constexpr int kMinWidth = 640, kMinHeight = 360, kMaxSize = 7680;
 
   // True when the player has chosen display settings (else the command line's stand).
   static bool stored();
-  // The stored values; sizes outside kMinSize..kMaxSize fall back to 1280 x 720.
+  // The stored values; a size below kMinWidth x kMinHeight or above kMaxSize
+  // falls back to 1280 x 720.
   static DisplaySettings load();
   void save() const;
   bool operator==(const DisplaySettings&) const = default;
