@@ -103,6 +103,8 @@ TEST_F(ProfileDialogs, TheDriverProfileCountsTheCareer) {
   EXPECT_EQ(textOf(dlg, "Panel/Name"), "Mara Voss");
   dlg->onButton("Btn-Rank");
   EXPECT_EQ(bus.count(T::ShowRankDlg), 1);
+  open(T::ShowDriverInfo);  // the profile button again: it closes
+  EXPECT_FALSE(dlg->object().activeSelf());
 }
 
 TEST_F(ProfileDialogs, TheLeaderboardLaysOutTwentyRowsWithMedalsOnTheFirstThree) {

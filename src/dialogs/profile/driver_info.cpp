@@ -75,3 +75,11 @@ void DriverInfo::onButton(const std::string& name) {
   if (name == "Btn-Rank") MsgFacade::sendMsg(MsgFacade::MsgType::ShowRankDlg);
   if (name == "Btn-Close") hide();
 }
+
+void DriverInfo::onMsg(MsgFacade::MsgType msgId, const MsgFacade::Body&, const MsgFacade::Action& action) {
+  if (msgId != MsgFacade::MsgType::ShowDriverInfo) return;
+  if (shownNow())
+    hide(action);
+  else
+    show(action);
+}

@@ -1,6 +1,7 @@
 // DriverInfo: the driver profile: career (matches with a star), stars, cars
 // owned and achievements, each as current / total, and the driver's name with
-// a rename field (a VIP privilege). Opened by MsgType::ShowDriverInfo.
+// a rename field (a VIP privilege). MsgType::ShowDriverInfo opens it, or
+// closes it when it is open (the garage's profile button toggles).
 #pragma once
 
 #include "dialogs/profile_popup.h"
@@ -20,7 +21,7 @@ class DriverInfo : public ProfilePopup {
   void count();
 
  protected:
-  bool opensOn(MsgFacade::MsgType t) const override { return t == MsgFacade::MsgType::ShowDriverInfo; }
+  void onMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
 
  private:
   void onChangeName();
