@@ -61,6 +61,11 @@ TEST_F(MaintainDlgTest, AGoldRepairCompletesOnTheNextFrameAndCountsOnce) {
   EXPECT_EQ(text("Panel/Time"), "00:00:00");
   EXPECT_FALSE(part<sl::Button>(dlg, "Panel/BtnRepair")->interactable);
   EXPECT_EQ(hooks.count(Kind::Tip), 1);
+  frames(1);
+  dlg->hide();
+  frames(1);
+  open(T::ShowMaintainDlg);  // opened again on the repaired car: nothing more to count
+  EXPECT_EQ(missions(MissionType::MaintenanceCar), 1);
 }
 
 TEST_F(MaintainDlgTest, ARunningRepairCountsDownOnTheClockAndDiamondsFinishIt) {
@@ -117,6 +122,12 @@ TEST_F(MaintainDlgTest, TheCountdownDialogEndsARepairStartedEarlierOnItsFirstFra
   EXPECT_EQ(Maintenance::wear(0), 0);
   EXPECT_EQ(missions(MissionType::MaintenanceCar), 1);
   EXPECT_EQ(bus.count(T::UpdateCurCar), 1);
+
+  frames(1);
+  MsgFacade::sendMsg(T::ShowMaintainTimerDlg);  // sent for a car with no repair running
+  frames(0.05f);
+  EXPECT_EQ(missions(MissionType::MaintenanceCar), 1);
+  EXPECT_FALSE(timer->repairing);
 }
 
 }  // namespace

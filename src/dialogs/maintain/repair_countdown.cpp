@@ -63,7 +63,14 @@ void RepairCountdown::update() {
   if (!repairing) return;
   repairTime = float(Maintenance::secondsLeft(car_));
   showCountdown();
-  if (repairTime < kDoneBelow) repairComplete(car_);
+  if (repairTime >= kDoneBelow) return;
+  if (Maintenance::isRepairing(car_)) {
+    repairComplete(car_);
+    return;
+  }
+  // Nothing was running (finished elsewhere meanwhile): no repair to count.
+  repairing = false;
+  showCompleted();
 }
 
 void RepairCountdown::repairComplete(int carIdx) {
