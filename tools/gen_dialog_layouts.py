@@ -240,8 +240,16 @@ def notice_dlg():
         button("Close", "OK", (0, -160), (220, 72), "btn_green")])
 
 
+def binding_cell(i, x, y):
+    """One race action: its name and the button showing (and rebinding) its keys."""
+    return obj("Action%d" % i, [rt((x, y), (370, 32))], [
+        text("Name", "", (-95, 0), (170, 30), 20, INK, "MiddleLeft"),
+        button("Key%d" % i, "", (90, 0), (180, 30), "btn_blue", 18)])
+
+
 def setting_dlg():
-    y = [200, 146, 92, 38, -16, -70, -124, -178]
+    y = [220, 166, 112, 58, 4, -50, -104, -158]
+    cells = [binding_cell(i, -190 + 380 * (i % 2), 40 - 34 * (i // 2)) for i in range(6)]
     rows = [
         row("Music", "MUSIC", y[0], slider("Slider", (100, 0))),
         row("Sound", "SOUND", y[1], slider("Slider", (100, 0))),
@@ -265,11 +273,13 @@ def setting_dlg():
             button("Next", ">", (220, 0), (56, 48), "btn_blue", 30)]),
         obj("VSync", [rt((0, y[7]), (720, 52))], [
             text("Label", "VSYNC", (-250, 0), (200, 44), 26, INK, "MiddleLeft", font=FONT),
-            toggle("Toggle", "Wait for the screen", (0, 0), width=260)]),
-        obj("Bindings", [rt((0, -258), (760, 110)), {"type": "Image", "color": "#2a335018", "raycastTarget": False}], [
-            text("Text", "", (0, 0), (740, 104), 16, SOFT, "UpperLeft")]),
+            toggle("Toggle", "Wait for the screen", (0, 0), width=260),
+            button("KeysReset", "DEFAULT KEYS", (250, 0), (190, 44), "btn_orange", 22)]),
+        obj("Bindings", [rt((0, -244), (770, 130)), {"type": "Image", "color": "#2a335018", "raycastTarget": False}],
+            cells + [text("Pad", "Controller:  stick or d-pad steer,  B / LT brake,  A / RT nitro,  Start pause,  Y camera",
+                          (0, -52), (750, 24), 16, SOFT)]),
         close_button()]
-    return dialog("SettingDlg", {}, (820, 660), "SETTINGS", rows)
+    return dialog("SettingDlg", {}, (820, 700), "SETTINGS", rows)
 
 
 def main():

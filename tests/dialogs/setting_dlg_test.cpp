@@ -3,6 +3,8 @@
 #include "dialogs/setting/setting_dlg.h"
 
 #include "dialogs/dialog_fixture.h"
+#include "dialogs/setting/control_bindings.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -92,6 +94,41 @@ TEST_F(SettingDlgTest, TheResolutionStepsWithinTheListAndBadStoredSizesFallBack)
   EXPECT_EQ(display.applied.back().width, 2560);
   LocalDB::store().setInt(DisplaySettings::WIDTH, 99999);
   EXPECT_EQ(DisplaySettings::load().width, 1280);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingDlgTest, ARaceKeyIsRebound) {
+  ControlBindings::reset();
+  auto label = [&](int i) {
+    const std::string n = std::to_string(i);
+    return part<sl::Text>(dlg, ("Panel/Bindings/Action" + n + "/Key" + n + "/Label").c_str())->text;
+  };
+  EXPECT_EQ(label(3), "Left Shift / N");
+  dlg->onButton("Key3");  // nitro
+  EXPECT_EQ(label(3), "PRESS A KEY");
+  dlg->onKeyPressed("J");
+  EXPECT_EQ(ControlBindings::keys(ControlAction::Nitro), std::vector<std::string>{"J"});
+  EXPECT_EQ(label(3), "J");
+
+  ControlAction other{};
+  EXPECT_EQ(ControlBindings::rebind(ControlAction::Brake, "A", &other), ControlBindings::Refusal::InUse);
+  EXPECT_EQ(other, ControlAction::SteerLeft);
+  EXPECT_EQ(ControlBindings::rebind(ControlAction::Brake, "Escape"), ControlBindings::Refusal::Reserved);
+  EXPECT_EQ(ControlBindings::rebind(ControlAction::Brake, "NoSuchKey"), ControlBindings::Refusal::UnknownKey);
+  dlg->onButton("Key2");
+  dlg->onKeyPressed("Escape");  // cancels
+  EXPECT_EQ(ControlBindings::keys(ControlAction::Brake), std::vector<std::string>{"Space"});
+  EXPECT_EQ(ControlBindings::rebind(ControlAction::Pause, "K"), ControlBindings::Refusal::None);
+  EXPECT_EQ(ControlBindings::keys(ControlAction::Pause), (std::vector<std::string>{"Escape", "K"}));
+
+  restart();
+  ControlBindings::reload();
+  EXPECT_EQ(ControlBindings::keys(ControlAction::Nitro), std::vector<std::string>{"J"});
+  dlg->onButton("KeysReset");
+  EXPECT_EQ(ControlBindings::keys(ControlAction::Nitro), (std::vector<std::string>{"Left Shift", "N"}));
 }
 
 }  // namespace

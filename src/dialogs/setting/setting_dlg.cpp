@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/setting/control_bindings.h"
+#include "platform/input/input.h"
 #include "platform/ui/widgets.h"
 #include "presentation/audio_player.h"
 #include "profile/local_db.h"
@@ -17,10 +18,40 @@ sl::Ref<T> refOf(T* c) {
 void SettingDlg::created() {
   findControls();
   listenToControls();
-  std::string list;
-  for (const ControlBinding& b : kControlBindings)
-    list += std::string(b.action) + ":  " + b.keys + "   |   " + b.pad + "\n";
-  setText("Panel/Bindings/Text", list);
+  for (int i = 0; i < ControlBindings::kCount; ++i)
+    setText("Panel/Bindings/Action" + std::to_string(i) + "/Name",
+            ControlBindings::binding(static_cast<ControlAction>(i)).action);
+}
+
+void SettingDlg::showBindings() {
+  for (int i = 0; i < ControlBindings::kCount; ++i)
+    setText("Panel/Bindings/Action" + std::to_string(i) + "/Key" + std::to_string(i) + "/Label",
+            i == listening_ ? std::string("PRESS A KEY")
+                            : ControlBindings::keysText(static_cast<ControlAction>(i)));
+}
+
+void SettingDlg::listenForKey(int action) {
+  listening_ = action >= 0 && action < ControlBindings::kCount ? action : -1;
+  showBindings();
+}
+
+void SettingDlg::onKeyPressed(const std::string& keyName) {
+  if (listening_ < 0 || keyName.empty()) return;
+  const auto action = static_cast<ControlAction>(listening_);
+  listening_ = -1;
+  ControlAction other = action;
+  const ControlBindings::Refusal r =
+      keyName == "Escape" ? ControlBindings::Refusal::None : ControlBindings::rebind(action, keyName, &other);
+  if (r == ControlBindings::Refusal::InUse)
+    toast(keyName + " already " + ControlBindings::binding(other).action);
+  else if (r != ControlBindings::Refusal::None)
+    toast(keyName + " cannot be used");
+  showBindings();
+}
+
+void SettingDlg::update() {
+  if (listening_ < 0) return;
+  if (const sl::Input* in = sl::Input::current()) onKeyPressed(in->keyDownName());
 }
 
 void SettingDlg::findControls() {
@@ -96,6 +127,8 @@ void SettingDlg::showFromProfile() {
   for (const auto& [toggle, on] : states)
     if (sl::Toggle* t = toggle->get()) t->setIsOn(on, false);
   showResolution();
+  listening_ = -1;
+  showBindings();
   filling_ = false;
 }
 
@@ -167,4 +200,9 @@ void SettingDlg::onButton(const std::string& name) {
   if (name == "Btn-Close") hide();
   if (name == "Prev") stepResolution(-1);
   if (name == "Next") stepResolution(1);
+  if (name.size() == 4 && name.rfind("Key", 0) == 0) listenForKey(name[3] - '0');
+  if (name == "KeysReset") {
+    ControlBindings::reset();
+    listenForKey(-1);
+  }
 }

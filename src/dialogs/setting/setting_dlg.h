@@ -18,7 +18,9 @@ class SettingDlg : public ProfilePopup {
   // Elements under "Panel/": "Music/Slider", "Sound/Slider", "Effects/Blur/Toggle",
   // "Effects/Shake/Toggle", "Quality/High", "Quality/Medium", "Control/Touch",
   // "Control/Tilt", "Window/Windowed", "Window/Fullscreen", "Resolution/Value"
-  // with "Resolution/Prev" and "Next", "VSync/Toggle", "Bindings/Text".
+  // with "Resolution/Prev" and "Next", "VSync/Toggle", "VSync/KeysReset", and
+  // per race action "Bindings/Action<i>/Name" and its button "Key<i>";
+  // "Bindings/Pad" lists the controller.
   sl::Ref<sl::Slider> musicSlider, soundSlider;
   sl::Ref<sl::Toggle> blurToggle, shockToggle, highQualityToggle, mediumQualityToggle;
   sl::Ref<sl::Toggle> touchToggle, tiltToggle, windowedToggle, fullscreenToggle, vsyncToggle;
@@ -37,10 +39,16 @@ class SettingDlg : public ProfilePopup {
   void onFullscreen(bool on);
   void onVsync(bool on);
   void stepResolution(int step);
+  // The next key pressed becomes the action's (Escape cancels).
+  void listenForKey(int action);
+  // A key pressed while listening (public: tests press keys by name).
+  void onKeyPressed(const std::string& keyName);
+  int listening() const { return listening_; }
 
  protected:
   bool opensOn(MsgFacade::MsgType t) const override { return t == MsgFacade::MsgType::ShowSettingDlg; }
   void created() override;
+  void update() override;
 
  private:
   void findControls();
@@ -48,6 +56,8 @@ class SettingDlg : public ProfilePopup {
   void showFromProfile();
   void showResolution();
   void applyDisplay();
+  void showBindings();
+  int listening_ = -1;  // the action waiting for its new key
   DisplaySettings display_;
   bool filling_ = false;  // the dialog sets its controls: no handler writes back
 };
