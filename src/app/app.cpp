@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/display.h"
 #include "app/game_services.h"
 #include "app/match_launch.h"
 #include "app/register_components.h"
@@ -90,6 +91,7 @@ int App::run() {
     PlayerSound sound;  // outlives the world that uses it
     sl::World world;
     installSystems(world, options_);
+    applyStoredDisplaySettings(options_);
     AudioPlayer::create(world);
     // Driving tools, and the cars' way to the audio player.
     RaceContext& race = RaceContext::of(world);

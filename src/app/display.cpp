@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "dialogs/setting/display_settings.h"
+#include "garage/loading/ui_loading.h"
 #include "platform/core/errors.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -51,7 +53,47 @@ class DisplaySystem : public sl::WorldSystem {
   bool shotTaken_ = false;
 };
 
+// The settings dialog's window: mode, size, vsync and the render quality,
+// applied to the running window at once.
+class WindowDisplayLink : public DisplayLink {
+ public:
+  explicit WindowDisplayLink(sl::RenderSystem* r) : renderer_(r) {}
+  void applyDisplay(const DisplaySettings& d) override {
+    sl::Window* w = renderer_ ? renderer_->window() : nullptr;
+    if (!w) return;
+    if (!d.fullscreen) w->setSize(d.width, d.height);
+    if (w->fullscreen() != d.fullscreen) w->setFullscreen(d.fullscreen);
+    w->setVsync(d.vsync);
+  }
+  void applyQuality(bool high) override {
+    if (renderer_) renderer_->setSettings(UILoading::qualitySettings(high));
+  }
+
+ private:
+  sl::RenderSystem* renderer_;
+};
+
+// Lives with the display system, which the world keeps to its end.
+class DisplayLinkHolder : public sl::WorldSystem {
+ public:
+  explicit DisplayLinkHolder(sl::RenderSystem* r) : link_(r) { DisplayLink::set(&link_); }
+  ~DisplayLinkHolder() override { DisplayLink::set(nullptr); }
+
+ private:
+  WindowDisplayLink link_;
+};
+
 }  // namespace
+
+// The display the player chose in the settings, unless this run's command
+// line asks for its own window.
+void applyStoredDisplaySettings(const Options& o) {
+  const Options defaults;
+  const bool commandLineWindow = o.width != defaults.width || o.height != defaults.height ||
+                                 o.fullscreen != defaults.fullscreen || o.vsync != defaults.vsync;
+  if (o.headless || commandLineWindow || !DisplaySettings::stored()) return;
+  DisplayLink::current().applyDisplay(DisplaySettings::load());
+}
 
 void installInput(sl::World& world, const Options& o) {
   auto* in = world.addSystem(
@@ -85,5 +127,6 @@ void installDisplay(sl::World& world, const Options& o) {
     in->setScreenSizeSource([win] { return win->drawableSize(); });
   }
   world.addSystem(std::make_unique<DisplaySystem>(world, o.screenshot, shotFrame));
+  world.addSystem(std::make_unique<DisplayLinkHolder>(renderer.get()));
   world.addSystem(std::move(renderer));
 }

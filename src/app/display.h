@@ -15,3 +15,6 @@ void installInput(sl::World& world, const Options& options);
 // renderer's render() runs after every system that draws into the canvas.
 // Throws sl::DataError with a one-line reason when the window cannot open.
 void installDisplay(sl::World& world, const Options& options);
+// Applies the window settings kept in the profile (call once the profile is
+// open); a run whose command line sets the window keeps it.
+void applyStoredDisplaySettings(const Options& options);

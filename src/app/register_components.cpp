@@ -4,6 +4,7 @@
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "dialogs/tip_manager.h"
+#include "dialogs/dialog_components.h"
 #include "garage/garage_components.h"
 #include "garage/ui/ui_components.h"
 #include "platform/anim/animator.h"
@@ -35,6 +36,7 @@ void registerAllComponents() {
   registerPresentationComponents();
   registerUIPanelComponents();
   registerTipManager();
+  registerDialogComponents();
   registerAppComponents();
   registerRaceComponents();
   registerItemComponents();

@@ -56,6 +56,8 @@ class MsgFacade {
     GetFreeColorSuccess = 42,
     GetFreeTrialCarSuccess = 43,
     RaceNow = 44,
+    ShowDriverInfo = 45,  // the driver profile opens (it has no garage reference)
+    ShowCDKeyDlg = 46,    // the gift-code dialog opens
   };
 
   // The body: empty, or the one value its message type documents (a boxed int,

@@ -85,6 +85,13 @@ bool Input::keyUp(std::string_view name) const {
   int c = cachedCode(nameCache_, name);
   return c >= 0 && c < kKeys && up_[c];
 }
+std::string Input::keyDownName() const {
+  for (int c = 0; c < kKeys; ++c)
+    if (down_[c])
+      if (const char* n = SDL_GetScancodeName(static_cast<SDL_Scancode>(c)); n && *n) return n;
+  return "";
+}
+
 bool Input::backPressed() const { return down_[SDL_SCANCODE_ESCAPE] || down_[SDL_SCANCODE_AC_BACK]; }
 
 const Touch* Input::touchById(int id) const {

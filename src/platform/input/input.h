@@ -95,6 +95,9 @@ class Input : public WorldSystem {
   bool key(std::string_view name) const;      // held now
   bool keyDown(std::string_view name) const;  // pressed this frame
   bool keyUp(std::string_view name) const;    // released this frame
+  // The name of a key pressed this frame ("" when none): what a player presses
+  // to choose a key for an action.
+  std::string keyDownName() const;
   bool anyKeyDown() const { return anyKeyDown_; }
   // The back key (Escape, or the phone's back button) pressed this frame.
   bool backPressed() const;

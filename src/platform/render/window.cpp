@@ -88,6 +88,12 @@ void Window::setVsync(bool on) {
   if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) log::debug("swap interval not set: {}", SDL_GetError());
 }
 
+void Window::setSize(int width, int height) {
+  auto* w = static_cast<SDL_Window*>(window_);
+  SDL_SetWindowSize(w, width, height);
+  SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 void Window::swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
 
 }  // namespace sl

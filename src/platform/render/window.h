@@ -34,6 +34,8 @@ class Window {
   void setFullscreen(bool on);
   void toggleFullscreen() { setFullscreen(!fullscreen_); }
   void setVsync(bool on);
+  // The window's size when windowed, in screen coordinates (kept centred).
+  void setSize(int width, int height);
   void swap();
   // "OpenGL 4.5 (Core Profile) Mesa ..." for the log.
   const std::string& contextDescription() const { return description_; }

@@ -1,6 +1,7 @@
 #include "race/hud/hud_controls.h"
 
 #include "core/bus/msg_facade.h"
+#include "dialogs/setting/control_bindings.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/input.h"
@@ -12,8 +13,9 @@ namespace {
 using sl::GamepadAxis;
 using sl::GamepadButton;
 
-bool anyKey(const sl::Input& in, std::initializer_list<const char*> keys, bool down) {
-  for (const char* k : keys)
+// The keys the player chose in the settings, or the defaults.
+bool anyKey(const sl::Input& in, ControlAction action, bool down) {
+  for (const std::string& k : ControlBindings::keys(action))
     if (down ? in.keyDown(k) : in.key(k)) return true;
   return false;
 }
@@ -43,18 +45,19 @@ void HudControls::poll() {
         !GameUI::gamePause && !GameUI::levelComplete)
       MsgFacade::sendMsg(MsgFacade::MsgType::ShowPauseDlg);
   const bool pad = in->hasGamepad();
-  if (anyKey(*in, {"Escape", "P"}, true) || (pad && in->gamepadButtonDown(GamepadButton::Start)))
+  if (anyKey(*in, ControlAction::Pause, true) || (pad && in->gamepadButtonDown(GamepadButton::Start)))
     hud->onClick("BtnPause");
-  if (anyKey(*in, {"V"}, true) || (pad && in->gamepadButtonDown(GamepadButton::Y))) hud->onClick("BtnCamera");
+  if (anyKey(*in, ControlAction::Camera, true) || (pad && in->gamepadButtonDown(GamepadButton::Y)))
+    hud->onClick("BtnCamera");
 
   const float stick = pad ? in->gamepadAxis(GamepadAxis::LeftX) : 0;
-  const bool left =
-      anyKey(*in, {"Left", "A"}, false) || in->gamepadButton(GamepadButton::DpadLeft) || stick < -kAxisPress;
-  const bool right =
-      anyKey(*in, {"Right", "D"}, false) || in->gamepadButton(GamepadButton::DpadRight) || stick > kAxisPress;
-  const bool brake = anyKey(*in, {"Space"}, false) || in->gamepadButton(GamepadButton::B) ||
+  const bool left = anyKey(*in, ControlAction::SteerLeft, false) ||
+                    in->gamepadButton(GamepadButton::DpadLeft) || stick < -kAxisPress;
+  const bool right = anyKey(*in, ControlAction::SteerRight, false) ||
+                     in->gamepadButton(GamepadButton::DpadRight) || stick > kAxisPress;
+  const bool brake = anyKey(*in, ControlAction::Brake, false) || in->gamepadButton(GamepadButton::B) ||
                      (pad && in->gamepadAxis(GamepadAxis::TriggerLeft) > kAxisPress);
-  const bool nitro = anyKey(*in, {"Left Shift", "N"}, false) || in->gamepadButton(GamepadButton::A) ||
+  const bool nitro = anyKey(*in, ControlAction::Nitro, false) || in->gamepadButton(GamepadButton::A) ||
                      (pad && in->gamepadAxis(GamepadAxis::TriggerRight) > kAxisPress);
   drive(steerL_, left, hud->steerLButton());
   drive(steerR_, right, hud->steerRButton());

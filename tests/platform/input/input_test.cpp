@@ -69,6 +69,17 @@ TEST_F(SdlInput, KeyPressedAndReleasedInOneFrameIsSeenDownAndUp) {
   EXPECT_FALSE(input->keyUp("Space"));
 }
 
+// The settings' key rebinding reads the pressed key's name, which names it back.
+TEST_F(SdlInput, APressedKeyIsNamedAsTheQueriesNameIt) {
+  EXPECT_EQ(input->keyDownName(), "");
+  key(SDL_SCANCODE_LSHIFT, true);
+  world.frame(kFrame);
+  EXPECT_EQ(input->keyDownName(), "Left Shift");
+  EXPECT_TRUE(input->key(input->keyDownName()));
+  world.frame(kFrame);
+  EXPECT_EQ(input->keyDownName(), "");  // held, no longer pressed this frame
+}
+
 // Controller buttons and axes come from SDL's controller events, so a pad's
 // state is what its events said (and a test can push them).
 TEST_F(SdlInput, ControllerButtonAndAxisEventsAreReadWithTheDeadZone) {

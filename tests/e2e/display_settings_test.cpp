@@ -1,0 +1,55 @@
+// The window the player chose in the settings is the one the game opens with,
+// unless the command line asks for its own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dialogs/setting/display_settings.h"
+#include "platform/prefs/pref_store.h"
+#include "support/temp_assets.h"
+
+namespace {
+
+// Width and height from a PNG's header.
+std::pair<int, int> pngSize(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  unsigned char h[24] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  auto be = [&](int o) { return (h[o] << 24) | (h[o + 1] << 16) | (h[o + 2] << 8) | h[o + 3]; };
+  return {be(16), be(20)};
+}
+
+TEST(DisplaySettingsAtStart, TheStoredWindowOpensUnlessTheCommandLineSetsOne) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  const auto dir = testutil::makeTempDir("display");
+  const auto profile = dir / "p.db";
+  {
+    auto store = sl::PrefStore::open(profile);
+    store->setInt(DisplaySettings::FULLSCREEN, 0);
+    store->setInt(DisplaySettings::WIDTH, 1024);
+    store->setInt(DisplaySettings::HEIGHT, 576);
+    store->setInt(DisplaySettings::VSYNC, 1);
+    ASSERT_TRUE(store->save());
+  }
+  struct Case {
+    const char* extra;
+    std::pair<int, int> size;
+  } cases[] = {{"", {1024, 576}}, {"--size 800x600", {800, 600}}};
+  for (const Case& c : cases) {
+    const auto shot = dir / "s.png";
+    std::filesystem::remove(shot);
+    const std::string cmd = std::string("ALSOFT_DRIVERS=null ") + STREETLINE_BINARY +
+                            " --scene Empty --frames 5 --profile " + profile.string() + " --screenshot " +
+                            shot.string() + " " + c.extra + " > /dev/null 2>&1";
+    const int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << cmd;
+    EXPECT_EQ(pngSize(shot), c.size) << c.extra;
+  }
+}
+
+}  // namespace
