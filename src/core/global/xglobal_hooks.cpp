@@ -29,6 +29,13 @@ MatchType XGlobalProfileHooks::currentMatchType() const {
   return XGlobal::instance ? XGlobal::instance->curCfgMatch.type : MatchType::Classic;
 }
 
+void XGlobalProfileHooks::advanceMission(MissionType type, int addNum) {
+  XGlobal::updateTask(type, addNum);
+  XGlobal::updateAchieve(type, addNum);
+}
+
+void XGlobalProfileHooks::checkMissionProgress() { XGlobal::checkMissionProgress(); }
+
 void XGlobalProfileHooks::updateMusicState(bool on) {
   if (audio_) audio_->updateMusicState(on);
 }

@@ -1,7 +1,7 @@
 // The profile store's calls into the global object: the native screen size,
-// the type of the match being raced and the audio player's switches. Calls
-// meant for parts of the game that plug in later (missions, tips) do nothing
-// until those parts serve them.
+// the type of the match being raced, mission advances and the mission summary,
+// and the audio player's switches. Calls meant for parts of the game that plug
+// in later (tips) do nothing until those parts serve them.
 #pragma once
 
 #include "profile/profile_hooks.h"
@@ -24,6 +24,9 @@ class XGlobalProfileHooks : public SilentProfileHooks {
 
   void recordScreenSize() override;
   MatchType currentMatchType() const override;
+  // XGlobal::updateTask then XGlobal::updateAchieve.
+  void advanceMission(MissionType type, int addNum) override;
+  void checkMissionProgress() override;
   void updateMusicState(bool on) override;
   void updateSoundState(bool on) override;
   // The audio player registers itself (and clears it with nullptr when it goes).
