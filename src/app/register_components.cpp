@@ -3,6 +3,7 @@
 #include "app/profile_ticker.h"
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
+#include "dialogs/dialog_components.h"
 #include "garage/garage_components.h"
 #include "garage/ui/ui_components.h"
 #include "platform/anim/animator.h"
@@ -33,6 +34,7 @@ void registerAllComponents() {
   registerVehicleComponents();
   registerPresentationComponents();
   registerUIPanelComponents();
+  registerDialogComponents();
   registerAppComponents();
   registerRaceComponents();
   registerItemComponents();

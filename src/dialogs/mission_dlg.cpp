@@ -72,10 +72,11 @@ void MissionDlg::buildRows(sl::SceneObject* panel, int count, ContentType type, 
 
 void MissionDlg::show(Callback showCompleteEvent) {
   BasePopupUI::show(std::move(showCompleteEvent));
-  if (achieveBtn) achieveBtn->setIsOn(true);
-  if (taskBtn) taskBtn->setIsOn(true);
-  onTaskTab(true);
+  // The task tab is the one selected on opening.
+  if (achieveBtn) achieveBtn->setIsOn(false, false);
+  if (taskBtn) taskBtn->setIsOn(true, false);
   onAchieveTab(false);
+  onTaskTab(true);
   refreshRows();
 }
 
