@@ -39,8 +39,8 @@ def image(sprite=None, color=None, sliced=False, raycast=None, filled=False, fil
         c["sprite"] = sprite
     if color:
         c["color"] = color
-    if sliced:
-        c["imageType"] = "sliced"
+    if sliced or (sprite or "").startswith("rounded:"):
+        c["imageType"] = "sliced"  # rounded rectangles keep their corners at any size
     if filled:
         c["imageType"] = "filled"
         c["fillOrigin"] = "left"
@@ -110,7 +110,7 @@ def dialog(root, component, window_size, title, children, title_pos=-46):
 def price_tag(name, pos, amount, sprite="ui/icons/diamond"):
     return node(name + "Tag", rt(pos, (160, 44)), image("rounded:22", "#0b0f1acc", raycast=False), children=[
         icon("Icon", sprite, (-46, 0), (40, 40)),
-        label(name, amount, (16, 0), (100, 40), 32, "#ffffff", "MiddleLeft", True)])
+        label(name, amount, (34, 0), (90, 40), 32, "#ffffff", "MiddleLeft", True)])
 
 
 # ---- the mission dialog ---------------------------------------------------------
@@ -248,15 +248,16 @@ def shop_dlg():
         watch_card("WatchGoldCard", (129, 0), "ui/rewards/gold_pile", "+500", GOLD, "WatchGold"),
         watch_card("WatchDiaCard", (387, 0), "ui/rewards/diamond_pile", "+5", "#8ff4ff", "WatchDia"),
     ])
-    card = node("Card", rt((-340, 0), (300, 360)), image("ui/icons/panel", "#ffd9a0", sliced=True, raycast=False),
+    card = node("Card", rt((-340, -10), (300, 360)), image("ui/icons/panel", "#ffe6c0", sliced=True, raycast=False),
                 children=[
                     label("Header", "DRIVER CARD", (0, -28), (280, 40), 30, TEXT_DIM, title=True, anchor=(0.5, 1)),
                     icon("VipIcon", "ui/rewards/vip_1", (0, 50), (140, 140)),
                     label("VipLv", "VIP 1", (0, -40), (260, 50), 46, GOLD, title=True),
                     label("Name", "NewPlayer", (0, -84), (260, 34), 26),
+                    label("NoVip", "NO VIP YET", (0, 20), (260, 50), 40, TEXT_DIM, title=True),
                     label("NO.X", "NO.500,000", (0, -130), (260, 40), 36, "#8ff4ff", title=True),
                 ])
-    bg = node("BG", rt((150, 20), (640, 400)), image("ui/icons/panel", "#c8d4ff", sliced=True, raycast=False),
+    bg = node("BG", rt((150, 0), (640, 380)), image("ui/icons/panel", "#c8d4ff", sliced=True, raycast=False),
               children=[vip_page(lv) for lv in range(1, 6)] + [
                   node("Btn", rt((0, 52), (320, 80), (0.5, 0)), children=[
                       button("VipBuy", (0, 0), (320, 80), "ui/icons/btn_orange", children=[

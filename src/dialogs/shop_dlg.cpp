@@ -131,6 +131,7 @@ void ShopDlg::updateVipPage(int page) {
     if (auto* img = vipIcon->getComponent<sl::Image>(); img && lv >= 0 && lv < kVipPages)
       img->setSprite(vipIconSprites[lv]);
   }
+  setShown("Window/VipContent/Card/NoVip", lv < 0);
   setText("Window/VipContent/Card/Name", LocalDB::getDriverName());
   curVipPage = page;
 }
