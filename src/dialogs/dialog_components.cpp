@@ -5,6 +5,7 @@
 #include "dialogs/inner_shop.h"
 #include "dialogs/login_reward_dlg.h"
 #include "dialogs/mission_dlg.h"
+#include "dialogs/reward_ticker.h"
 #include "dialogs/shop_dlg.h"
 #include "platform/core/registry.h"
 
@@ -17,4 +18,5 @@ void registerDialogComponents() {
   r.add<ShopDlg>("ShopDlg");
   r.add<InnerShop>("InnerShop");
   r.add<DialogShowcase>("DialogShowcase");
+  r.add<RewardTicker>("RewardTicker");
 }
