@@ -12,7 +12,8 @@ int interval(Kind kind) {
 // A start stamp in the future (the clock was set back) counts from now, so the
 // wait never exceeds one interval.
 float remainingSeconds(Kind kind) {
-  const int64_t start = kind == Kind::Gold ? LocalDB::getFreeCoinStartTime() : LocalDB::getFreeDiamondStartTime();
+  const int64_t start =
+      kind == Kind::Gold ? LocalDB::getFreeCoinStartTime() : LocalDB::getFreeDiamondStartTime();
   const int64_t elapsed = LocalDB::clock().now() - start;
   if (elapsed < 0) return static_cast<float>(interval(kind));
   if (elapsed >= interval(kind)) return 0;

@@ -34,8 +34,8 @@ Collected collectInGarage() {
   g_tally.diamonds += c.diamonds;
   if (!c.login.empty()) g_tally.login.push_back(c.login);
   if (c.missions > 0 || !c.login.empty())
-    sl::log::info("garage: collected {} mission rewards, {} gold, {} diamonds{}{}", c.missions, c.gold, c.diamonds,
-                  c.login.empty() ? "" : ", login gift ", c.login);
+    sl::log::info("garage: collected {} mission rewards, {} gold, {} diamonds{}{}", c.missions, c.gold,
+                  c.diamonds, c.login.empty() ? "" : ", login gift ", c.login);
   return c;
 }
 

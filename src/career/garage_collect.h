@@ -10,10 +10,10 @@
 namespace GarageCollect {
 
 struct Collected {
-  int missions = 0;    // rewards collected
-  int gold = 0;        // from missions and the login gift
+  int missions = 0;  // rewards collected
+  int gold = 0;      // from missions and the login gift
   int diamonds = 0;
-  std::string login;   // today's gift ("500 gold", "car Onyx Drifter"), "" when none waited
+  std::string login;  // today's gift ("500 gold", "car Onyx Drifter"), "" when none waited
 };
 
 // Collects both and adds them to the tally.

@@ -11,9 +11,11 @@ constexpr int kMaxAmount = 1000000;
 
 int carCount() { return XGameConfigs::instance ? static_cast<int>(XGameConfigs::instance->cars.size()) : 0; }
 
-LoginRewardType readType(const sl::Json& day, const char* key, const std::string& file, const std::string& at) {
+LoginRewardType readType(const sl::Json& day, const char* key, const std::string& file,
+                         const std::string& at) {
   auto it = day.find(key);
-  if (it == day.end() || !it->is_string()) throw sl::DataError::at(file, at, key, "expected \"Gold\", \"Diamond\" or \"Car\"");
+  if (it == day.end() || !it->is_string())
+    throw sl::DataError::at(file, at, key, "expected \"Gold\", \"Diamond\" or \"Car\"");
   const std::string s = it->get<std::string>();
   if (s == "Gold") return LoginRewardType::Gold;
   if (s == "Diamond") return LoginRewardType::Diamond;
@@ -26,7 +28,8 @@ int readNum(const sl::Json& day, const char* key, const std::string& file, const
   if (it == day.end() || !it->is_number_integer())
     throw sl::DataError::at(file, at, key, "expected a whole number");
   const int64_t v = it->get<int64_t>();
-  if (v < 0 || v > kMaxAmount) throw sl::DataError::at(file, at, key, "out of range 0.." + std::to_string(kMaxAmount));
+  if (v < 0 || v > kMaxAmount)
+    throw sl::DataError::at(file, at, key, "out of range 0.." + std::to_string(kMaxAmount));
   return static_cast<int>(v);
 }
 
@@ -49,9 +52,11 @@ Sets parse(const sl::Json& doc, const std::string& file) {
     s.reward2Type = readType(day, "reward2Type", file, at);
     s.reward2Num = readNum(day, "reward2Num", file, at);
     if (s.reward2Type == LoginRewardType::Car)
-      throw sl::DataError::at(file, at, "reward2Type", "the replacement of a car gift must be gold or diamonds");
+      throw sl::DataError::at(file, at, "reward2Type",
+                              "the replacement of a car gift must be gold or diamonds");
     if (s.reward1Type == LoginRewardType::Car && carCount() > 0 && s.reward1Num >= carCount())
-      throw sl::DataError::at(file, at, "reward1Num", "no car " + std::to_string(s.reward1Num) + " in the catalogue");
+      throw sl::DataError::at(file, at, "reward1Num",
+                              "no car " + std::to_string(s.reward1Num) + " in the catalogue");
   }
   return out;
 }

@@ -44,7 +44,8 @@ int rewardAmount(MissionContentType pool, int idx) {
   const XGameConfigs::MissionSet* m = find(pool, idx);
   if (!m) return 0;
   double bonus = 0;
-  if (const VipSet* v = playerVip()) bonus = pool == MissionContentType::Task ? v->taskReward : v->achievementReward;
+  if (const VipSet* v = playerVip())
+    bonus = pool == MissionContentType::Task ? v->taskReward : v->achievementReward;
   // The bonuses are floats: 0.1f is a hair above or below 0.1, and a reward
   // must not lose a coin to that.
   double amount = std::floor((1.0 + bonus) * m->reward.price + 1e-4);
@@ -92,7 +93,8 @@ Collected collectAllCompleted() {
     if (r.priceType == PriceType::Diamond) c.diamonds += r.amount;
   };
   for (int idx : XGlobal::dayTasks()) take(MissionContentType::Task, idx);
-  const int achievements = XGameConfigs::instance ? static_cast<int>(XGameConfigs::instance->achievements.size()) : 0;
+  const int achievements =
+      XGameConfigs::instance ? static_cast<int>(XGameConfigs::instance->achievements.size()) : 0;
   for (int idx = 0; idx < achievements; ++idx) take(MissionContentType::Achieve, idx);
   return c;
 }

@@ -29,10 +29,14 @@ void DialogShowcase::seed() {
     int now = LocalDB::getMissionProgress(m.type, pool, idx);
     LocalDB::updateMissionProgress(m.type, pool, idx, to - now);
   };
-  progress(MissionContentType::Task, slots[1], cfg->dailyTasks[slots[1]], cfg->dailyTasks[slots[1]].completeNum);
-  progress(MissionContentType::Task, slots[2], cfg->dailyTasks[slots[2]], cfg->dailyTasks[slots[2]].completeNum);
-  LocalDB::updateMissionRewardGetted(cfg->dailyTasks[slots[2]].type, MissionContentType::Task, slots[2], true);
-  progress(MissionContentType::Task, slots[3], cfg->dailyTasks[slots[3]], cfg->dailyTasks[slots[3]].completeNum / 2);
+  progress(MissionContentType::Task, slots[1], cfg->dailyTasks[slots[1]],
+           cfg->dailyTasks[slots[1]].completeNum);
+  progress(MissionContentType::Task, slots[2], cfg->dailyTasks[slots[2]],
+           cfg->dailyTasks[slots[2]].completeNum);
+  LocalDB::updateMissionRewardGetted(cfg->dailyTasks[slots[2]].type, MissionContentType::Task, slots[2],
+                                     true);
+  progress(MissionContentType::Task, slots[3], cfg->dailyTasks[slots[3]],
+           cfg->dailyTasks[slots[3]].completeNum / 2);
   for (int i = 0; i < static_cast<int>(cfg->achievements.size()); ++i) {
     const auto& a = cfg->achievements[i];
     const int to = i % 5 == 0 ? a.completeNum : i % 3 == 0 ? a.completeNum / 3 : 0;

@@ -58,12 +58,14 @@ void FreeCoinDlg::onDiamondTab(bool state) {
 
 void FreeCoinDlg::update() {
   const float dt = sl::Time::deltaTime();
+  // The text changes once a second, not every frame.
   auto tick = [dt](sl::SceneObject* btn, float& remain, bool& counting) {
     if (!counting) return;
+    const float before = std::ceil(remain);
     remain -= dt;
     if (remain < kAvailableBelow)
       counting = FreeAdButton::apply(btn, 0, false);
-    else
+    else if (std::ceil(remain) != before)
       FreeAdButton::showTime(btn, remain);
   };
   tick(freeCoinBtn, goldRemainTime, goldCounting);

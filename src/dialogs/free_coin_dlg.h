@@ -23,7 +23,8 @@ class FreeCoinDlg : public PopupDialog {
  protected:
   void build() override;
   void update() override;
-  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
+  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                 const MsgFacade::Action& action) override;
 };
 
 // A free-video button (children "Text" and "Time"), shared by the free dialog

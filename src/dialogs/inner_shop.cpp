@@ -4,8 +4,8 @@
 #include "profile/local_db.h"
 
 void InnerShop::build() {
-  for (auto [path, box] : {std::pair{"Window/Box 1", Shop::GoldBox::Small},
-                           std::pair{"Window/Box 5", Shop::GoldBox::Large}}) {
+  for (auto [path, box] :
+       {std::pair{"Window/Box 1", Shop::GoldBox::Small}, std::pair{"Window/Box 5", Shop::GoldBox::Large}}) {
     const Shop::Exchange e = Shop::exchangeOf(box);
     setText(std::string(path) + "/Gold", groupedNumber(e.gold));
     setText(std::string(path) + "/Price", groupedNumber(e.diamonds));
@@ -20,8 +20,8 @@ void InnerShop::show(Callback showCompleteEvent) {
 void InnerShop::updateBalance() {
   setText("Window/Balance/Gold", groupedNumber(LocalDB::plainGold()));
   setText("Window/Balance/Diamond", groupedNumber(LocalDB::plainDiamond()));
-  for (auto [path, box] : {std::pair{"Window/Box 1", Shop::GoldBox::Small},
-                           std::pair{"Window/Box 5", Shop::GoldBox::Large}})
+  for (auto [path, box] :
+       {std::pair{"Window/Box 1", Shop::GoldBox::Small}, std::pair{"Window/Box 5", Shop::GoldBox::Large}})
     setClickable(path, LocalDB::plainDiamond() >= Shop::exchangeOf(box).diamonds);
 }
 

@@ -12,7 +12,8 @@ class InnerShop : public PopupDialog {
 
  protected:
   void build() override;
-  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
+  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                 const MsgFacade::Action& action) override;
 
  private:
   void updateBalance();

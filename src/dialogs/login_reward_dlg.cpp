@@ -69,12 +69,13 @@ void LoginRewardDlg::fillDay(int d) {
   if (sl::SceneObject* o = at("Get")) o->setActive(past);
   if (sl::SceneObject* o = at("Selected")) o->setActive(d == today && !past);
   bool firstShown = true;
-  if (carDay)
-    firstShown = past ? LocalDB::loginRewardCar(d) : !LocalDB::isCarUnlocked(s.reward1Num);
+  if (carDay) firstShown = past ? LocalDB::loginRewardCar(d) : !LocalDB::isCarUnlocked(s.reward1Num);
   if (sl::SceneObject* o = at("Reward1")) o->setActive(firstShown);
   if (sl::SceneObject* o = at("Reward2")) o->setActive(!firstShown);
   if (auto* bg = day->getComponent<sl::Image>())
-    bg->setSprite(past ? "ui/rewards/calendar_done" : d == today ? "ui/rewards/calendar_today" : "ui/rewards/calendar_day");
+    bg->setSprite(past         ? "ui/rewards/calendar_done"
+                  : d == today ? "ui/rewards/calendar_today"
+                               : "ui/rewards/calendar_day");
 }
 
 void LoginRewardDlg::commonClick(sl::Button& btn) {

@@ -10,7 +10,7 @@
 
 class LoginRewardDlg : public PopupDialog {
  public:
-  LoginReward::Sets rewardSet{};                 // the designer's seven days
+  LoginReward::Sets rewardSet{};                  // the designer's seven days
   std::array<sl::SceneObject*, 7> rewardItems{};  // "Day/Day 1" .. "Day/Day 7"
 
   void show(Callback showCompleteEvent = nullptr) override;
@@ -20,7 +20,8 @@ class LoginRewardDlg : public PopupDialog {
 
  protected:
   void build() override;
-  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
+  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                 const MsgFacade::Action& action) override;
 
  private:
   void fillDay(int d);

@@ -48,7 +48,8 @@ void MissionDlg::build() {
   if (achieveBtn) achieveBtn->onValueChanged.add([this](bool on) { onAchieveTab(on); });
 }
 
-void MissionDlg::buildRows(sl::SceneObject* panel, int count, ContentType type, std::vector<MissionItem*>& out) {
+void MissionDlg::buildRows(sl::SceneObject* panel, int count, ContentType type,
+                           std::vector<MissionItem*>& out) {
   if (!panel || !originItem) return;
   if (sl::RectTransform* r = rectOf(panel)) r->sizeDelta.y = kRowHeight * count;
   for (int i = 0; i < count; ++i) {
@@ -64,7 +65,7 @@ void MissionDlg::buildRows(sl::SceneObject* panel, int count, ContentType type, 
     auto* item = row->getComponent<MissionItem>();
     if (!item) item = row->addComponent<MissionItem>();
     item->bind();
-    if (auto* b = row->find("GetRewardBtn") ? row->find("GetRewardBtn")->getComponent<sl::Button>() : nullptr)
+    if (auto* b = item->getRewardBtn ? item->getRewardBtn->getComponent<sl::Button>() : nullptr)
       b->onClick.add([item](sl::Button&) { item->onGetReward(); });
     out.push_back(item);
   }
@@ -99,7 +100,8 @@ void MissionDlg::showPanel(sl::SceneObject* panel, sl::Toggle* toggle, bool stat
   setActive(panel, state);
   if (toggle) {
     setActive(toggle->object().find("Arrow"), state);
-    if (auto* img = toggle->object().getComponent<sl::Image>()) img->setSprite(state ? "ui/icons/btn_orange" : "ui/icons/btn_gray");
+    if (auto* img = toggle->object().getComponent<sl::Image>())
+      img->setSprite(state ? "ui/icons/btn_orange" : "ui/icons/btn_gray");
   }
   if (state && scroll && panel) {
     scroll->content = panel->getComponent<sl::RectTransform>()->ref<sl::RectTransform>();
@@ -119,11 +121,12 @@ void MissionDlg::scrollToRewardItem() {
   DelayInvoke::delayDo(
       [self] {
         MissionDlg* d = self.get();
-        if (!d || !d->isShow || !d->scroll || !d->achievePanel || XGlobal::firstAchieveRewardNoGettedIdx < 0) return;
+        if (!d || !d->isShow || !d->scroll || !d->achievePanel || XGlobal::firstAchieveRewardNoGettedIdx < 0)
+          return;
         sl::RectTransform* panel = rectOf(d->achievePanel);
         if (!panel || d->scroll->content.get() != panel || d->achieveItems.empty()) return;
-        panel->anchoredPosition.y =
-            panel->sizeDelta.y / static_cast<float>(d->achieveItems.size()) * XGlobal::firstAchieveRewardNoGettedIdx;
+        panel->anchoredPosition.y = panel->sizeDelta.y / static_cast<float>(d->achieveItems.size()) *
+                                    XGlobal::firstAchieveRewardNoGettedIdx;
       },
       kScrollDelay);
 }

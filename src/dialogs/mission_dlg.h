@@ -41,7 +41,8 @@ class MissionDlg : public PopupDialog {
 
  protected:
   void build() override;
-  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
+  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                 const MsgFacade::Action& action) override;
 
  private:
   void buildRows(sl::SceneObject* panel, int count, ContentType type, std::vector<MissionItem*>& out);
@@ -54,7 +55,7 @@ class MissionItem : public sl::Component {
  public:
   using ContentType = MissionContentType;
 
-  sl::SceneObject* gold = nullptr;     // reward icons, each with a child "Text"
+  sl::SceneObject* gold = nullptr;  // reward icons, each with a child "Text"
   sl::SceneObject* diamond = nullptr;
   sl::SceneObject* nameTxt = nullptr;
   sl::SceneObject* describTxt = nullptr;

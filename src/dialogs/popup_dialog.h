@@ -19,7 +19,8 @@ class SceneObject;
 
 class PopupDialog : public BasePopupUI, public MsgMediator {
  public:
-  void handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
+  void handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                 const MsgFacade::Action& action) override;
   // A button of the dialog was clicked (by its object's name).
   virtual void commonClick(sl::Button& btn) = 0;
 

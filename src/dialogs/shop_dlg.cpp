@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(std::fabs(v) * 100))) + "%"; }
+std::string percent(float v) {
+  return std::to_string(static_cast<int>(std::lround(std::fabs(v) * 100))) + "%";
+}
 
 // The perks of one VIP level, a line each.
 std::string perks(const VipSet& v) {
@@ -50,8 +52,10 @@ void ShopDlg::build() {
     setText(std::string(path) + "/Gold", groupedNumber(e.gold));
     setText(std::string(path) + "/Price", groupedNumber(e.diamonds));
   }
-  setText("Window/DiamondContent/WatchGoldCard/Amount", "+" + groupedNumber(unsalted(XReadOnly::FREE_GOLD_NUM)));
-  setText("Window/DiamondContent/WatchDiaCard/Amount", "+" + groupedNumber(unsalted(XReadOnly::FREE_DIAMOND_NUM)));
+  setText("Window/DiamondContent/WatchGoldCard/Amount",
+          "+" + groupedNumber(unsalted(XReadOnly::FREE_GOLD_NUM)));
+  setText("Window/DiamondContent/WatchDiaCard/Amount",
+          "+" + groupedNumber(unsalted(XReadOnly::FREE_DIAMOND_NUM)));
   setText("Window/VipContent/BG/Btn/VipBuy/Price", groupedNumber(Shop::vipPrice()));
   fillVipPages();
   if (diamondTg) diamondTg->onValueChanged.add([this](bool on) { onDiamondTab(on); });
@@ -122,7 +126,8 @@ void ShopDlg::updateVipPage(int page) {
   for (sl::SceneObject* t : {curVipLvTxt, cardVipLvTxt}) {
     if (!t) continue;
     t->setActive(lv >= 0);
-    if (auto* text = t->getComponent<sl::Text>()) text->setText(t == curVipLvTxt ? "YOUR LEVEL: " + level : level);
+    if (auto* text = t->getComponent<sl::Text>())
+      text->setText(t == curVipLvTxt ? "YOUR LEVEL: " + level : level);
   }
   if (vipLeftBtn) vipLeftBtn->setActive(page > 0);
   if (vipRightBtn) vipRightBtn->setActive(page < kVipPages - 1);

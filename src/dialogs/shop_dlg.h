@@ -24,9 +24,9 @@ class ShopDlg : public PopupDialog {
   sl::SceneObject* vipLeftBtn = nullptr;
   sl::SceneObject* vipRightBtn = nullptr;
   sl::SceneObject* curVipLvTxt = nullptr;
-  sl::SceneObject* cardVipLvTxt = nullptr;  // "Card/VipLv"
-  sl::SceneObject* vipIcon = nullptr;       // "Card/VipIcon"
-  std::vector<std::string> vipIconSprites;  // one per VIP level
+  sl::SceneObject* cardVipLvTxt = nullptr;             // "Card/VipLv"
+  sl::SceneObject* vipIcon = nullptr;                  // "Card/VipIcon"
+  std::vector<std::string> vipIconSprites;             // one per VIP level
   std::array<sl::SceneObject*, kVipPages> vipItems{};  // "BG/Vip1" .. "BG/Vip5"
   sl::SceneObject* vipRank = nullptr;                  // "NO.X"
   int curVipPage = -1;
@@ -44,7 +44,8 @@ class ShopDlg : public PopupDialog {
 
  protected:
   void build() override;
-  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
+  void onMessage(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                 const MsgFacade::Action& action) override;
 
  private:
   void showTab(sl::SceneObject* panel, sl::Toggle* toggle, bool state);

@@ -18,11 +18,13 @@ class MissionsTest : public CareerTest {
   sl::Json config() const override {
     using config_fixture::task;
     sl::Json doc = config_fixture::json();
-    doc["dailyTasks"] = {task("CompleteTask", 3), task("TotalMatch", 1), task("TotalMatch", 2), task("Classic", 1)};
+    doc["dailyTasks"] = {task("CompleteTask", 3), task("TotalMatch", 1), task("TotalMatch", 2),
+                         task("Classic", 1)};
     doc["dailyTasks"][0]["reward"] = {{"priceType", "Diamond"}, {"price", 7}};
     doc["dailyTasks"][2]["missionName"] = "Second";
     doc["dailyTasks"][2]["describe"] = "Finish {num} races ({num}!)";
-    doc["achievements"] = {task("TotalCar", 3), task("RewriteRecord", 2), task("Vip1", 1), task("TotalMatch", 5)};
+    doc["achievements"] = {task("TotalCar", 3), task("RewriteRecord", 2), task("Vip1", 1),
+                           task("TotalMatch", 5)};
     doc["achievements"][3]["reward"] = {{"priceType", "Diamond"}, {"price", 10}};
     doc["global"]["vipSet"][0]["taskReward"] = 0.5;
     doc["global"]["vipSet"][0]["achievementReward"] = 0.25;
@@ -71,7 +73,8 @@ TEST_F(MissionsTest, OneEventAdvancesEveryTaskOfItsTypeInBothPoolsWithTips) {
   ASSERT_TRUE(Missions::collect(Pool::Task, 1));
   hooks.tips.clear();
   Missions::onEvent(MissionType::TotalMatch, 1);
-  EXPECT_EQ(hooks.tips, (std::vector<std::string>{"Second Task Complete!", "TotalMatch Achievement Complete!"}));
+  EXPECT_EQ(hooks.tips,
+            (std::vector<std::string>{"Second Task Complete!", "TotalMatch Achievement Complete!"}));
 }
 
 TEST_F(MissionsTest, TheDaysCountTaskCompletesWhenTheOtherThreeAreDone) {

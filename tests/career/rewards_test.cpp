@@ -98,9 +98,15 @@ TEST_F(RewardsTest, RepairPaintAndTrialGrantOnAWatchedVideoOnly) {
       EXPECT_EQ(LocalDB::getCarStartMaintainTime(1) == 0, repaired) << c.flow;
       EXPECT_EQ(LocalDB::freeRepairCount, repairs + (repaired ? 1 : 0)) << c.flow;
       EXPECT_EQ(XGlobal::canFreeRepair, !repaired) << c.flow;
-      if (repaired) EXPECT_EQ(bus.seen.back().body, 1);
-      if (watched && c.message == M::GetFreeColorSuccess) EXPECT_EQ(colourSeen, 2);
-      if (watched) EXPECT_EQ(XGlobal::curFreeRepairCarIdx + XGlobal::curFreeColorIdx + XGlobal::curFreeTrialCarIdx, -3);
+      if (repaired) {
+        EXPECT_EQ(bus.seen.back().body, 1);  // the car index
+      }
+      if (watched && c.message == M::GetFreeColorSuccess) {
+        EXPECT_EQ(colourSeen, 2);
+      }
+      if (watched) {  // nothing stays pending after a grant
+        EXPECT_EQ(XGlobal::curFreeRepairCarIdx + XGlobal::curFreeColorIdx + XGlobal::curFreeTrialCarIdx, -3);
+      }
     }
   }
 }

@@ -49,7 +49,8 @@ struct Game {
 Game start(const fs::path& profile, const fs::path& dir, const std::string& name, int frames = -1,
            const std::string& scene = "ProfileTest") {
   Game g{-1, dir / (name + ".out"), dir / (name + ".err")};
-  std::vector<std::string> args = {STREETLINE_BINARY, "--headless", "--scene", scene, "--profile", profile.string()};
+  std::vector<std::string> args = {STREETLINE_BINARY, "--headless",    "--scene", scene,
+                                   "--profile",       profile.string()};
   if (frames >= 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
   // Emptied before the child starts, so nothing of an earlier run is read as this one's.
   int out = ::open(g.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -203,7 +204,8 @@ void expectRewardsOfFrames(const sl::PrefStore& s, int frames) {
   EXPECT_EQ(static_cast<int64_t>(s.getFloat(LocalDB::DIAMOND, 0)) - SALT, diamonds);
   EXPECT_EQ(s.getInt(LocalDB::LOGIN_DAY, 1), 2) << "the login gift is kept";
   for (int i = 0; i < n; ++i) {
-    const std::string key = LocalDB::missionRewardKey(cfg.achievements[i].type, MissionContentType::Achieve, i);
+    const std::string key =
+        LocalDB::missionRewardKey(cfg.achievements[i].type, MissionContentType::Achieve, i);
     EXPECT_EQ(s.getInt(key, 0), i < frames ? 1 : 0) << key;
   }
 }

@@ -17,9 +17,7 @@ using HandlerId = MulticastEvent<AdEventType, int, std::string>::Id;
 enum Flow { Gold, Diamond, Repair, Color, Trial, kFlows };
 std::array<HandlerId, kFlows> g_handlers{};
 
-void listen(Flow flow, Handler handler) {
-  g_handlers[flow] = OrvexSdkListener::OnAdEvent.add(handler);
-}
+void listen(Flow flow, Handler handler) { g_handlers[flow] = OrvexSdkListener::OnAdEvent.add(handler); }
 
 // Every handler first stops listening; true when the video paid out.
 bool finish(Flow flow, AdEventType type, int number) {
