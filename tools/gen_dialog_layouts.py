@@ -123,7 +123,7 @@ def mission_row():
                     label("Name", "Mission", (28, -30), (560, 38), 32, "#ffffff", "MiddleLeft", True, (0, 1), (0, 0.5)),
                     label("Describ", "Describe", (28, -62), (560, 30), 21, TEXT_DIM, "MiddleLeft", False, (0, 1), (0, 0.5)),
                     node("Bar", rt((28, -90), (380, 14), (0, 1), pivot=(0, 0.5)), image("rounded:7", "#0b0f1a", raycast=False),
-                         children=[node("Fill", stretch(), image("rounded:7", "#3ddc84", raycast=False, filled=True, fill=0.5))]),
+                         children=[node("Fill", stretch(2), image(None, "#3ddc84", raycast=False, filled=True, fill=0.5))]),
                     label("Progress", "0/1", (424, -90), (150, 26), 24, "#ffffff", "MiddleLeft", True, (0, 1), (0, 0.5)),
                     node("Complete", rt((-428, 0), (56, 56), right), image("disc", "#10361f", raycast=False),
                          children=[icon("Hook", "ui/icons/check", (0, 0), (52, 52))]),
