@@ -10,7 +10,6 @@ seven-day login reward (a plain day and today's, lit).
 Deterministic: the same script writes the same bytes. Standard library only.
 Run: python3 tools/gen_reward_icons.py   (from the repository root)
 """
-import json
 import os
 import sys
 
@@ -18,9 +17,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_ui_icons as g  # noqa: E402  (shares the primitives and the style)
 
 C = g.C
-CELL = g.CELL
-COLS = 8
-PAD = g.PAD
 
 
 def coin_at(c, cx, cy, r):
@@ -168,36 +164,10 @@ SLICED = [
     ("calendar_today", lambda c: tile(c, "#3d4f86", "#24305a", "#ffd463", glow="#ffd463")),
     ("calendar_done", lambda c: tile(c, "#26304a", "#1a2030", "#3e8a52")),
 ]
-SLICE = 36
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
-    entries = ICONS + SLICED
-    rows = (len(entries) + COLS - 1) // COLS
-    W, H = COLS * CELL, rows * CELL
-    atlas = bytearray(W * H * 4)
-    sprites = {}
-    for i, (name, draw) in enumerate(entries):
-        cell = g.Cell()
-        draw(cell)
-        rim = next((p[:3] for p in cell.px if p[3] > 0.5), [0.1, 0.1, 0.15])
-        cell.fill_background_rgb(rim)
-        ox, oy = (i % COLS) * CELL, (i // COLS) * CELL
-        for y in range(CELL):
-            for x in range(CELL):
-                p = cell.px[y * CELL + x]
-                o = ((oy + y) * W + ox + x) * 4
-                atlas[o:o + 4] = bytes(max(0, min(255, int(v * 255 + 0.5))) for v in p)
-        entry = {"rect": [ox + PAD, oy + PAD, CELL - 2 * PAD, CELL - 2 * PAD]}
-        if (name, draw) in SLICED:
-            entry["border"] = [SLICE - PAD] * 4
-        sprites[name] = entry
-    g.write_png(os.path.join(root, "rewards.png"), W, H, atlas)
-    with open(os.path.join(root, "rewards.json"), "w") as f:
-        json.dump({"texture": "ui/rewards.png", "sprites": sprites}, f, indent=1, sort_keys=True)
-        f.write("\n")
-    print("wrote assets/ui/rewards.png (%dx%d, %d sprites) and assets/ui/rewards.json" % (W, H, len(sprites)))
+    g.write_atlas("rewards", ICONS + SLICED, SLICED)
 
 
 if __name__ == "__main__":

@@ -26,6 +26,12 @@ bool finish(Flow flow, AdEventType type, int number) {
   return type == AdEventType::RewardAdShowFinished && number > 0;
 }
 
+// The counters and the free dialogs' countdowns follow a paid free video.
+void tellFreeMoney() {
+  MsgFacade::sendMsg(MsgFacade::MsgType::UpdateNums);
+  MsgFacade::sendMsg(MsgFacade::MsgType::GetFreeMoneySuccess);
+}
+
 }  // namespace
 
 void XGlobal::removeAllRewardListener() {
@@ -74,16 +80,14 @@ void XGlobal::onFreeGoldSuccess(AdEventType type, int number, const std::string&
   if (!finish(Gold, type, number)) return;
   LocalDB::updateGold(static_cast<float>(unsalted(XReadOnly::FREE_GOLD_NUM)));
   LocalDB::startFreeCoinTime();
-  MsgFacade::sendMsg(MsgFacade::MsgType::UpdateNums);
-  MsgFacade::sendMsg(MsgFacade::MsgType::GetFreeMoneySuccess);
+  tellFreeMoney();
 }
 
 void XGlobal::onFreeDiamondSuccess(AdEventType type, int number, const std::string&) {
   if (!finish(Diamond, type, number)) return;
   LocalDB::updateDiamond(static_cast<float>(unsalted(XReadOnly::FREE_DIAMOND_NUM)));
   LocalDB::startFreeDiamondTime();
-  MsgFacade::sendMsg(MsgFacade::MsgType::UpdateNums);
-  MsgFacade::sendMsg(MsgFacade::MsgType::GetFreeMoneySuccess);
+  tellFreeMoney();
 }
 
 // The repair is completed in the profile here as well as by the repair dialogs
