@@ -139,10 +139,8 @@ def icon_vip(c, level):
         c.paint(pip, g.WHITE)
 
 
-def tile(c, top, bottom, rim, glow=None):
+def tile(c, top, bottom, rim):
     shape = g.rbox(C, C, 54, 54, 18)
-    if glow:
-        c.paint(g.grow(shape, 8), g.hexrgb(glow, 0.55), soft=10)
     c.paint(g.shift(g.grow(shape, 1), 0, 4), (0, 0, 0, 0.4), soft=6)
     c.paint(g.grow(shape, 3.5), g.hexrgb(rim))
     c.paint(shape, g.vgrad(g.hexrgb(top), g.hexrgb(bottom), 10, 118))
@@ -161,7 +159,7 @@ ICONS = [
 ] + [("vip_%d" % lv, (lambda lv: lambda c: icon_vip(c, lv))(lv)) for lv in range(1, 6)]
 SLICED = [
     ("calendar_day", lambda c: tile(c, "#2c3756", "#1a2136", "#55648c")),
-    ("calendar_today", lambda c: tile(c, "#3d4f86", "#24305a", "#ffd463", glow="#ffd463")),
+    ("calendar_today", lambda c: tile(c, "#4a5f9e", "#2a3766", "#ffd463")),
     ("calendar_done", lambda c: tile(c, "#26304a", "#1a2030", "#3e8a52")),
 ]
 
