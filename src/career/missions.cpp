@@ -99,6 +99,8 @@ Collected collectAllCompleted() {
   return c;
 }
 
+bool hasNewReward() { return XGlobal::missionRewardNoGettedCount > 0; }
+
 void onEvent(MissionType type, int addNum) {
   XGlobal::updateTask(type, addNum);
   XGlobal::updateAchieve(type, addNum);

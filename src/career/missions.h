@@ -38,6 +38,10 @@ struct Collected {
 // what an autoplay career does in the garage.
 Collected collectAllCompleted();
 
+// True while a completed reward waits: the garage's "New" badge on its
+// mission button (read after UpdateNewMissionRewardTip).
+bool hasNewReward();
+
 // A game event: advances the missions of its type in both pools.
 void onEvent(MissionType type, int addNum);
 

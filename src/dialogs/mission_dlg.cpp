@@ -103,10 +103,9 @@ void MissionDlg::showPanel(sl::SceneObject* panel, sl::Toggle* toggle, bool stat
     if (auto* img = toggle->object().getComponent<sl::Image>())
       img->setSprite(state ? "ui/icons/btn_orange" : "ui/icons/btn_gray");
   }
-  if (state && scroll && panel) {
+  // Each panel keeps where it was scrolled to.
+  if (state && scroll && panel)
     scroll->content = panel->getComponent<sl::RectTransform>()->ref<sl::RectTransform>();
-    if (sl::RectTransform* r = rectOf(panel)) r->anchoredPosition.y = 0;
-  }
 }
 
 void MissionDlg::onTaskTab(bool state) { showPanel(taskPanel, taskBtn.get(), state); }

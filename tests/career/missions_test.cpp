@@ -133,7 +133,9 @@ TEST_F(MissionsTest, AchievementsCountFromTheProfilesOwnEventsAndPointAtTheFirst
   LocalDB::updateCarUnlocked(2, true);
   EXPECT_EQ(progress(Pool::Achieve, 0), 2);
   EXPECT_EQ(XGlobal::firstAchieveRewardNoGettedIdx, -1);
+  EXPECT_FALSE(Missions::hasNewReward());
   LocalDB::updateVipLevel(0);
+  EXPECT_TRUE(Missions::hasNewReward());
   EXPECT_EQ(XGlobal::firstAchieveRewardNoGettedIdx, 2);
   EXPECT_EQ(hooks.tips.back(), "Vip1 Achievement Complete!");
   XGlobal::updateUpgradeCarMission();  // no upgrade mission in this pool: nothing breaks
@@ -146,6 +148,7 @@ TEST_F(MissionsTest, AchievementsCountFromTheProfilesOwnEventsAndPointAtTheFirst
   EXPECT_EQ(c.gold, 250);  // 100 x 1.25 each, at VIP 1
   EXPECT_EQ(XGlobal::firstAchieveRewardNoGettedIdx, -1);
   EXPECT_EQ(XGlobal::missionRewardNoGettedCount, 0);
+  EXPECT_FALSE(Missions::hasNewReward());  // the garage's badge goes
   EXPECT_EQ(Missions::collectAllCompleted().missions, 0);
 }
 

@@ -74,6 +74,7 @@ TEST_F(DialogsTest, MissionRowsCollectAndTheAchievementTabScrollsToTheFirstRewar
 
   Missions::onEvent(MissionType::TotalMatch, 3);  // task 1 "Warm Up" and some achievement progress
   MsgFacade::sendMsg(M::ShowMissionDlg);
+  frames(0.5f);  // the pop-in
   ASSERT_TRUE(dlg->isShow);
   EXPECT_TRUE(dlg->taskBtn->isOn());
   EXPECT_TRUE(shown("MissionDlg", "Window/Scroll/TaskPanel"));
@@ -112,6 +113,7 @@ TEST_F(DialogsTest, MissionRowsCollectAndTheAchievementTabScrollsToTheFirstRewar
   EXPECT_NEAR(panel->anchoredPosition.y, MissionDlg::kRowHeight * first, 1.f);
 
   click(at("MissionDlg", "Window/BtnClose"));
+  frames(0.5f);  // the shrink-out
   EXPECT_FALSE(dlg->isShow);
   EXPECT_FALSE(dlg->taskBtn->isOn());
 }
@@ -119,6 +121,7 @@ TEST_F(DialogsTest, MissionRowsCollectAndTheAchievementTabScrollsToTheFirstRewar
 TEST_F(DialogsTest, ShopExchangesRefuseWithAToastAndVipPagesFollowTheLevel) {
   auto* shop = dialog<ShopDlg>("ShopDlg");
   MsgFacade::sendMsg(M::ShowShopDlg, ShopDlg::ShopTabState::Diamond);
+  frames(0.5f);  // the pop-in
   ASSERT_TRUE(shop->isShow);
   EXPECT_TRUE(shown("ShopDlg", "Window/DiamondContent"));
   EXPECT_FALSE(shown("ShopDlg", "Window/VipContent"));
@@ -155,6 +158,7 @@ TEST_F(DialogsTest, ShopExchangesRefuseWithAToastAndVipPagesFollowTheLevel) {
   // Each level bought shows its page; at the fifth the buy button goes.
   setDiamonds(Shop::vipPrice() * 5);
   MsgFacade::sendMsg(M::ShowShopDlg, ShopDlg::ShopTabState::Vip);
+  frames(0.5f);  // the pop-in
   for (int lv = 0; lv < 5; ++lv) {
     ASSERT_TRUE(shown("ShopDlg", "Window/VipContent/BG/Btn")) << lv;
     click(at("ShopDlg", "Window/VipContent/BG/Btn/VipBuy"));
@@ -173,6 +177,7 @@ TEST_F(DialogsTest, LoginRewardCollectsTodayAndTicksTheDay) {
   setGold(0);
   BusRecorder bus;
   MsgFacade::sendMsg(M::ShowLoginRewardDlg);
+  frames(0.5f);  // the pop-in
   ASSERT_TRUE(dlg->isShow);
   EXPECT_TRUE(shown("LoginRewardDlg", "Window/Btn-Reward"));
   EXPECT_FALSE(shown("LoginRewardDlg", "Window/Btn-Continue"));
@@ -182,12 +187,14 @@ TEST_F(DialogsTest, LoginRewardCollectsTodayAndTicksTheDay) {
   EXPECT_EQ(textAt("LoginRewardDlg", "Window/Day/Day 3/Reward1/Num"), "Onyx Drifter");
 
   click(at("LoginRewardDlg", "Window/Btn-Reward"));
+  frames(0.5f);  // the shrink-out
   EXPECT_EQ(LocalDB::plainGold(), 500);
   EXPECT_EQ(bus.count(M::HideLoginRewardDlg), 1);
   EXPECT_FALSE(dlg->isShow);
 
   // Opened again the same day: day 1 ticked, nothing to collect.
   MsgFacade::sendMsg(M::ShowLoginRewardDlg);
+  frames(0.5f);  // the pop-in
   EXPECT_TRUE(shown("LoginRewardDlg", "Window/Day/Day 1/Get"));
   EXPECT_FALSE(shown("LoginRewardDlg", "Window/Btn-Reward"));
   EXPECT_TRUE(shown("LoginRewardDlg", "Window/Btn-Continue"));
@@ -195,6 +202,7 @@ TEST_F(DialogsTest, LoginRewardCollectsTodayAndTicksTheDay) {
   dlg->updateRewardState();
   EXPECT_TRUE(shown("LoginRewardDlg", "Window/Day/Day 3/Reward2"));  // owned: the replacement
   click(at("LoginRewardDlg", "Window/Btn-Continue"));
+  frames(0.5f);  // the shrink-out
   EXPECT_FALSE(dlg->isShow);
   EXPECT_EQ(LocalDB::plainGold(), 500);
 }
@@ -204,6 +212,7 @@ TEST_F(DialogsTest, FreeCoinButtonsCountDownAndTheDailyCapDisablesBoth) {
   LocalDB::startFreeCoinTime();
   clock.nowSeconds += 100;
   MsgFacade::sendMsg(M::ShowFreeCoinDlg);
+  frames(0.5f);  // the pop-in
   ASSERT_TRUE(dlg->isShow);
   EXPECT_TRUE(dlg->goldCounting);
   EXPECT_FALSE(dlg->diamondCounting);
@@ -233,6 +242,7 @@ TEST_F(DialogsTest, FreeCoinButtonsCountDownAndTheDailyCapDisablesBoth) {
   }
   EXPECT_FALSE(dlg->goldCounting || dlg->diamondCounting);
   MsgFacade::sendMsg(M::HideFreeCoinDlg);
+  frames(0.5f);  // the shrink-out
   EXPECT_FALSE(dlg->isShow);
 }
 
@@ -241,6 +251,8 @@ TEST_F(DialogsTest, InnerShopExchangesQuietlyAndCloses) {
   bool opened = false;
   MsgFacade::sendMsg(M::ShowInnerShop, {}, [&opened] { opened = true; });
   ASSERT_TRUE(shop->isShow);
+  EXPECT_FALSE(opened);
+  frames(0.5f);  // the race's callback runs once the shop has popped in
   EXPECT_TRUE(opened);
   setDiamonds(30);
   setGold(0);
@@ -254,6 +266,7 @@ TEST_F(DialogsTest, InnerShopExchangesQuietlyAndCloses) {
   EXPECT_EQ(LocalDB::plainGold(), 2500);
   EXPECT_EQ(textAt("InnerShop", "Window/Balance/Gold"), "2,500");
   click(at("InnerShop", "Window/Button"));
+  frames(0.5f);  // the shrink-out
   EXPECT_FALSE(shop->isShow);
 }
 
