@@ -98,11 +98,12 @@ def tab(root, name, caption, pos, on):
 
 def dialog(root, component, window_size, title, children, title_pos=-46):
     mask = node("Mask", stretch(), image(color="#05070ccc"), {"type": "Button"})
-    # The window pops in and shrinks out; no breathing loop for a whole window.
+    # The window pops in and shrinks out, also while the game is paused; no
+    # breathing loop for a whole window.
     pop = {"type": "AnimatorControler", "进场动画延时": 0.0, "普通动画延时": -1, "出场动画延时": 0,
            "选中动画时长": -1, "最后一个进场动画": True, "最后一个出场动画": True, "界面": root}
     window = node("Window", rt((0, 0), window_size), image("ui/icons/panel", sliced=True),
-                  {"type": "Animator", "controller": "ui/anim/PanelPop"}, pop,
+                  {"type": "Animator", "controller": "ui/anim/PanelPop", "unscaledTime": True}, pop,
                   children=[label("Title", title, (0, title_pos), (600, 64), 52, GOLD, title=True,
                                   anchor=(0.5, 1))] + children + [close_button()])
     comp = dict(component)

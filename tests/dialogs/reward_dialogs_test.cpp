@@ -12,6 +12,7 @@
 #include "dialogs/login_reward_dlg.h"
 #include "dialogs/mission_dlg.h"
 #include "dialogs/shop_dlg.h"
+#include "platform/core/time.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
@@ -249,10 +250,12 @@ TEST_F(DialogsTest, FreeCoinButtonsCountDownAndTheDailyCapDisablesBoth) {
 TEST_F(DialogsTest, InnerShopExchangesQuietlyAndCloses) {
   auto* shop = dialog<InnerShop>("InnerShop");
   bool opened = false;
+  sl::Time::setTimeScale(0);  // a paused race: the shop still pops in
   MsgFacade::sendMsg(M::ShowInnerShop, {}, [&opened] { opened = true; });
   ASSERT_TRUE(shop->isShow);
   EXPECT_FALSE(opened);
   frames(0.5f);  // the race's callback runs once the shop has popped in
+  sl::Time::setTimeScale(1);
   EXPECT_TRUE(opened);
   setDiamonds(30);
   setGold(0);
