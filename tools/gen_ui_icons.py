@@ -537,33 +537,38 @@ def write_png(path, w, h, rgba):
         f.write(png)
 
 
-def main():
+def write_atlas(name, entries, sliced, cols=COLS):
+    """Draws `entries` ((name, draw) pairs; those in `sliced` 9-sliced) into
+    assets/ui/<name>.png with its sprite list assets/ui/<name>.json."""
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
-    entries = ICONS + SLICED + GUIDE + GUIDE_SLICED
-    rows = (len(entries) + COLS - 1) // COLS
-    W, H = COLS * CELL, rows * CELL
+    rows = (len(entries) + cols - 1) // cols
+    W, H = cols * CELL, rows * CELL
     atlas = bytearray(W * H * 4)
     sprites = {}
-    for i, (name, draw) in enumerate(entries):
+    for i, (sprite, draw) in enumerate(entries):
         cell = Cell()
         draw(cell)
         rim = next((p[:3] for p in cell.px if p[3] > 0.5), [0.1, 0.1, 0.15])
         cell.fill_background_rgb(rim)
-        ox, oy = (i % COLS) * CELL, (i // COLS) * CELL
+        ox, oy = (i % cols) * CELL, (i // cols) * CELL
         for y in range(CELL):
             for x in range(CELL):
                 p = cell.px[y * CELL + x]
                 o = ((oy + y) * W + ox + x) * 4
                 atlas[o:o + 4] = bytes(max(0, min(255, int(v * 255 + 0.5))) for v in p)
         entry = {"rect": [ox + PAD, oy + PAD, CELL - 2 * PAD, CELL - 2 * PAD]}
-        if (name, draw) in SLICED or (name, draw) in GUIDE_SLICED:
+        if (sprite, draw) in sliced:
             entry["border"] = [SLICE - PAD] * 4
-        sprites[name] = entry
-    write_png(os.path.join(root, "icons.png"), W, H, atlas)
-    with open(os.path.join(root, "icons.json"), "w") as f:
-        json.dump({"texture": "ui/icons.png", "sprites": sprites}, f, indent=1, sort_keys=True)
+        sprites[sprite] = entry
+    write_png(os.path.join(root, name + ".png"), W, H, atlas)
+    with open(os.path.join(root, name + ".json"), "w") as f:
+        json.dump({"texture": "ui/%s.png" % name, "sprites": sprites}, f, indent=1, sort_keys=True)
         f.write("\n")
-    print("wrote assets/ui/icons.png (%dx%d, %d sprites) and assets/ui/icons.json" % (W, H, len(sprites)))
+    print("wrote assets/ui/%s.png (%dx%d, %d sprites) and assets/ui/%s.json" % (name, W, H, len(sprites), name))
+
+
+def main():
+    write_atlas("icons", ICONS + SLICED + GUIDE + GUIDE_SLICED, SLICED + GUIDE_SLICED)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 #include "presentation/presentation_components.h"
 #include "race/director/race_scene.h"
 #include "race/items/item.h"
+#include "race/shop/autoplay_collect.h"
 #include "race/track/track_builder.h"
 #include "vehicle/car_controller.h"
 
@@ -40,5 +41,6 @@ void registerAllComponents() {
   registerAppComponents();
   registerRaceComponents();
   registerItemComponents();
+  registerRaceShopComponents();
   registerGarageComponents();
 }

@@ -216,9 +216,15 @@ TEST_F(ShippedConfig, RacerCarLevelsOfTheFirstAndLastRace) {
 
 TEST_F(ShippedConfig, MissionsVipAndPalette) {
   EXPECT_GE(cfg.dailyTasks.size(), 12u);
+  // Every type the three map levels can reach has an achievement; the fourth
+  // and fifth map's and the day's task count (kept for task 0) have none.
+  const std::set<MissionType> unreachable = {MissionType::UnlockLevel4, MissionType::UnlockLevel5,
+                                             MissionType::PerfectLevel4, MissionType::PerfectLevel5,
+                                             MissionType::CompleteTask};
   std::set<MissionType> covered;
   for (const auto& a : cfg.achievements) covered.insert(a.type);
-  EXPECT_EQ(covered.size(), static_cast<size_t>(kMissionTypeCount));
+  for (MissionType t : unreachable) EXPECT_FALSE(covered.count(t)) << missionTypeName(t);
+  EXPECT_EQ(covered.size(), static_cast<size_t>(kMissionTypeCount) - unreachable.size());
   EXPECT_EQ(cfg.globalData.vipSet.size(), 5u);
   EXPECT_GE(cfg.globalData.carColors.size(), 12u);
   for (size_t v = 1; v < cfg.globalData.vipSet.size(); ++v)

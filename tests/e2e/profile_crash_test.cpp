@@ -19,7 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/config/game_configs.h"
+#include "dialogs/reward_ticker.h"
 #include "platform/prefs/pref_store.h"
+#include "profile/local_db.h"
 #include "support/temp_assets.h"
 
 namespace fs = std::filesystem;
@@ -43,10 +46,11 @@ struct Game {
   fs::path out, err;
 };
 
-Game start(const fs::path& profile, const fs::path& dir, const std::string& name, int frames = -1) {
+Game start(const fs::path& profile, const fs::path& dir, const std::string& name, int frames = -1,
+           const std::string& scene = "ProfileTest") {
   Game g{-1, dir / (name + ".out"), dir / (name + ".err")};
-  std::vector<std::string> args = {STREETLINE_BINARY, "--headless", "--scene",
-                                   "ProfileTest",     "--profile",  profile.string()};
+  std::vector<std::string> args = {STREETLINE_BINARY, "--headless",    "--scene", scene,
+                                   "--profile",       profile.string()};
   if (frames >= 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
   // Emptied before the child starts, so nothing of an earlier run is read as this one's.
   int out = ::open(g.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -175,4 +179,58 @@ TEST(ProfileTwoGames, TheSecondGameIsRefusedInOneLineAndChangesNothing) {
   Game again = start(profile, dir, "again", 30);
   EXPECT_EQ(waitExit(again), 0) << readAll(again.err);
   expectStartUpAndTick(profile, 30, 30);
+}
+
+namespace {
+
+// What RewardTicker's first `frames` frames leave in the profile, worked out
+// the same way: the login gift of day 1, one exchange a frame while the
+// diamonds last, and achievement f completed and collected in frame f.
+void expectRewardsOfFrames(const sl::PrefStore& s, int frames) {
+  XGameConfigs cfg;
+  cfg.loadFromJson(sl::Assets::loadJson("config/game.json"), "config/game.json");
+  int64_t gold = 500, diamonds = RewardTicker::kStartDiamonds;
+  const int n = static_cast<int>(cfg.achievements.size());
+  for (int f = 0; f < frames; ++f) {
+    if (diamonds >= 25) {
+      diamonds -= 25;
+      gold += 2500;
+    }
+    if (f < n)
+      (cfg.achievements[f].reward.priceType == PriceType::Gold ? gold : diamonds) +=
+          static_cast<int64_t>(cfg.achievements[f].reward.price);
+  }
+  EXPECT_EQ(static_cast<int64_t>(s.getFloat(LocalDB::GOLD, 0)) - SALT, gold);
+  EXPECT_EQ(static_cast<int64_t>(s.getFloat(LocalDB::DIAMOND, 0)) - SALT, diamonds);
+  EXPECT_EQ(s.getInt(LocalDB::LOGIN_DAY, 1), 2) << "the login gift is kept";
+  for (int i = 0; i < n; ++i) {
+    const std::string key =
+        LocalDB::missionRewardKey(cfg.achievements[i].type, MissionContentType::Achieve, i);
+    EXPECT_EQ(s.getInt(key, 0), i < frames ? 1 : 0) << key;
+  }
+}
+
+}  // namespace
+
+TEST(ProfileCrash, SigkillKeepsEveryCollectedRewardAndExchange) {
+  std::mt19937 rng(20261225);
+  for (int kill = 0; kill < 10; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    fs::path dir = testutil::makeTempDir("reward-kill");
+    fs::path profile = dir / "profile.db";
+    Game g = start(profile, dir, "game", -1, "RewardCrashTest");
+    ASSERT_GT(g.pid, 0);
+    ASSERT_TRUE(waitForStartUp(g)) << readAll(g.err);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 30)(rng)));
+    ::kill(g.pid, SIGKILL);
+    ASSERT_EQ(waitExit(g), -SIGKILL);
+    const int committed = lastCommitted(g);
+    ASSERT_EQ(sl::PrefStore::integrityCheck(profile), "ok");
+    auto s = sl::PrefStore::open(profile);
+    ASSERT_EQ(s->openResult(), sl::PrefStore::OpenResult::Opened) << s->notice();
+    const int frames = s->getInt(RewardTicker::FRAME_KEY);
+    EXPECT_GE(frames, committed);
+    EXPECT_LE(frames, committed + 1);
+    expectRewardsOfFrames(*s, frames);
+  }
 }

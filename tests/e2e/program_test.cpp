@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/config/salt.h"
+#include "platform/prefs/pref_store.h"
 #include "support/temp_assets.h"
 
 namespace {
@@ -36,6 +38,25 @@ std::string readFile(const std::filesystem::path& p) {
 
 void writeFile(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
+}
+
+// An autoplay career collects in the garage what a player would: today's
+// login gift once a day (the mission rewards go the same way, see the career
+// tests); a played run leaves it to the player.
+TEST(Program, AnAutoplayRunCollectsTheLoginGiftInTheGarageOnceADay) {
+  const std::filesystem::path dir = testutil::makeTempDir("autoplay-collect");
+  auto goldAndDay = [](const std::filesystem::path& profile) {
+    auto s = sl::PrefStore::open(profile);
+    return std::pair{unsalted(s->getFloat("Gold", SALT)), s->getInt(".loginDay", 1)};
+  };
+  const std::string played = (dir / "played.db").string(), autoplay = (dir / "auto.db").string();
+  ASSERT_EQ(runGame("--headless --frames 5 --profile " + played).status, 0);
+  EXPECT_EQ(goldAndDay(played), std::pair(0, 1));
+  for (int run = 0; run < 2; ++run) {
+    auto r = runGame("--headless --autoplay --frames 5 --profile " + autoplay);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(goldAndDay(autoplay), std::pair(500, 2)) << "run " << run;
+  }
 }
 
 TEST(Program, RunsASmallSceneHeadlessAndStops) {

@@ -14,6 +14,7 @@
 #include "core/config/read_only.h"
 #include "core/global/game_sound.h"
 #include "core/global/xvariant.h"
+#include "core/sdk/ad_event_type.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
@@ -85,6 +86,37 @@ class XGlobal : public sl::Component {
   // Car performance (the player model and AI racers).
   static float getCarBasePerformance(int carIdx);
   static int getCarPerformanceLevel(int carIdx, float performance);
+
+  // ---- missions (xglobal_missions.cpp) ------------------------------------------
+  // Advance the day's tasks, respectively the achievements, of one type; a
+  // mission that reaches its goal while its reward waits shows its tip.
+  static void updateTask(MissionType type, int addNum);
+  static void updateAchieve(MissionType type, int addNum);
+  // One stat upgraded by one level: UpgradeCar in both pools.
+  static void updateUpgradeCarMission();
+  // Recounts the summary above, tells the garage (the "New" badge, the mission
+  // dialog's scroll) and sets the CompleteTask progress of the day's task 0.
+  static void checkMissionProgress();
+  // The day's task slots (empty without a global object).
+  static const std::vector<int>& dayTasks();
+
+  // ---- rewarded videos (xglobal_rewards.cpp) -------------------------------------
+  // Each request cancels any pending one, then plays a rewarded video; only a
+  // video watched to the end pays, through its handler below.
+  static void getFreeGold();
+  static void getFreeDiamond();
+  static void getFreeRepair(int carIdx);
+  static void getFreeColor(int carIdx, int colorIdx);
+  static void getFreeTrialCar(int carIdx);
+  static void removeAllRewardListener();
+  static void onFreeGoldSuccess(AdEventType type, int number, const std::string& text);
+  static void onFreeDiamondSuccess(AdEventType type, int number, const std::string& text);
+  static void onFreeRepairSuccess(AdEventType type, int number, const std::string& text);
+  static void onFreeColorSuccess(AdEventType type, int number, const std::string& text);
+  static void onFreeTrialCarSuccess(AdEventType type, int number, const std::string& text);
+  // The SDK reports the reward id back as the number a handler needs above 0:
+  // repair, paint and trial drive all ask with 1.
+  static constexpr int kAdRewardId = 1;
 
   // Steps of creation, public for tests that set up a profile themselves.
   void loadTextResources();

@@ -30,16 +30,11 @@ MatchType XGlobalProfileHooks::currentMatchType() const {
 }
 
 void XGlobalProfileHooks::advanceMission(MissionType type, int addNum) {
-  const XGameConfigs* cfg = XGameConfigs::instance;
-  if (!cfg) return;
-  if (const XGlobal* g = XGlobal::instance.get())
-    for (int i : g->taskIdxes)
-      if (i >= 0 && i < static_cast<int>(cfg->dailyTasks.size()) && cfg->dailyTasks[i].type == type)
-        LocalDB::updateMissionProgress(type, MissionContentType::Task, i, addNum);
-  for (int i = 0; i < static_cast<int>(cfg->achievements.size()); ++i)
-    if (cfg->achievements[i].type == type)
-      LocalDB::updateMissionProgress(type, MissionContentType::Achieve, i, addNum);
+  XGlobal::updateTask(type, addNum);
+  XGlobal::updateAchieve(type, addNum);
 }
+
+void XGlobalProfileHooks::checkMissionProgress() { XGlobal::checkMissionProgress(); }
 
 void XGlobalProfileHooks::updateMusicState(bool on) {
   if (audio_) audio_->updateMusicState(on);

@@ -1,7 +1,7 @@
 // The profile store's calls into the global object: the native screen size,
-// the type of the match being raced, the audio player's switches and the tip
-// presenter. Calls meant for parts of the game that plug in later (missions)
-// do nothing until those parts serve them.
+// The profile store's calls into the global object: the native screen size,
+// the type of the match being raced, mission advances and the mission summary,
+// the audio player's switches and the tip presenter.
 #pragma once
 
 #include <string>
@@ -35,10 +35,9 @@ class XGlobalProfileHooks : public SilentProfileHooks {
 
   void recordScreenSize() override;
   MatchType currentMatchType() const override;
-  // The progress of every day task of the day and every achievement of that
-  // type (XGlobal.updateTask, then updateAchieve); tips and the summary are
-  // the mission dialog's.
+  // XGlobal::updateTask then XGlobal::updateAchieve.
   void advanceMission(MissionType type, int addNum) override;
+  void checkMissionProgress() override;
   void updateMusicState(bool on) override;
   void updateSoundState(bool on) override;
   void showTip(const std::string& text) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "career/garage_collect.h"
 #include "core/config/config_enums.h"
 #include "core/global/xglobal.h"
 #include "platform/core/log.h"
@@ -76,6 +77,8 @@ sl::Json raceReport(const RaceScene& race) {
   out["seed"] = RaceRunOptions::seed;
   out["cars"] = cars;
   out["bonus"] = bonus(RaceContext::of(race.world()).hud());
+  // Rewards the career collected in the garage since the last line.
+  out["collected"] = GarageCollect::takeReport();
   return out;
 }
 
