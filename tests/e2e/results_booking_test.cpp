@@ -126,7 +126,10 @@ TEST(ResultsBooking, EachMatchTypeBooksWhatTheReportSays) {
     EXPECT_EQ(store->getInt(LocalDB::key(LocalDB::SUB_LEVEL_STAR, 0, sub)), b["stars"].get<int>());
     EXPECT_FLOAT_EQ(store->getFloat(LocalDB::key(LocalDB::BEST_TIME, 0, sub)), b["best_after"].get<float>());
     EXPECT_GT(b["best_after"].get<float>(), 0);
-    EXPECT_FLOAT_EQ(store->getFloat(LocalDB::GOLD) - LocalDB::SALT, kStartGold + b["coins"].get<float>());
+    // The autoplay garage collects the login gift before the race (the report's "collected").
+    const float collectedGold = rep["collected"]["gold"].get<float>();
+    EXPECT_FLOAT_EQ(store->getFloat(LocalDB::GOLD) - LocalDB::SALT,
+                    kStartGold + collectedGold + b["coins"].get<float>());
     EXPECT_EQ(b["coins"], b["score"]) << "no VIP level";
     EXPECT_EQ(store->getInt(LocalDB::key(LocalDB::CAR_MAINTAIN_NUM, 0)), b["wear"].get<int>());
     EXPECT_GE(b["wear"].get<int>(), 10);
