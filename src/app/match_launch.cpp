@@ -2,6 +2,7 @@
 
 #include "core/global/xglobal.h"
 #include "garage/loading/ui_loading.h"
+#include "garage/select/match_start.h"
 #include "platform/core/scene_manager.h"
 #include "profile/local_db.h"
 
@@ -22,11 +23,10 @@ std::optional<std::string> launchMatch(const Options& o) {
       return "streetline: --match " + std::to_string(o.matchLevel) + ":" + std::to_string(o.matchIndex) +
              ": level " + std::to_string(o.matchLevel) + " has " + std::to_string(matches.size()) +
              " matches";
-    match = matches[o.matchIndex - 1];
     // A named match is a normal race even on a fresh profile.
     LocalDB::updateForceGuide(false);
-    XGlobal::curBigLv = o.matchLevel - 1;
-    XGlobal::curSubLv = o.matchIndex - 1;
+    if (auto problem = startMatch(o.matchLevel - 1, o.matchIndex - 1)) return "streetline: --match: " + *problem;
+    return std::nullopt;
   }
   if (!UILoading::instance)
     return "streetline: --match needs the game's loading screen in the start-up scene";

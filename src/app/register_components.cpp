@@ -4,6 +4,9 @@
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "garage/garage_components.h"
+#include "garage/sale/car_sale_dlg.h"
+#include "garage/select/ui_select_match.h"
+#include "garage/upgrade/upgrade_panel.h"
 #include "garage/ui/ui_components.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
@@ -16,6 +19,7 @@
 #include "race/director/race_scene.h"
 #include "race/items/item.h"
 #include "race/track/track_builder.h"
+#include "race/upgrade/upgrade_car_dlg.h"
 #include "vehicle/car_controller.h"
 
 void registerAllComponents() {
@@ -37,4 +41,8 @@ void registerAllComponents() {
   registerRaceComponents();
   registerItemComponents();
   registerGarageComponents();
+  registerUpgradeCarDlg();
+  registerSelectComponents();
+  registerCarSaleDlg();
+  registerUpgradePanel();
 }
