@@ -48,6 +48,8 @@ void CarSaleDlg::showPrice(sl::SceneObject* panel) {
   if (const XGameConfigs* c = XGameConfigs::instance; c && offer_.carIdx >= 0) {
     const XGameConfigs::Car& car = c->cars[static_cast<size_t>(offer_.carIdx)];
     setText(panel, "CarName", car.name);
+    setText(panel, "Stats", ui_paths::floatText(car.topSpeed) + " KM/H    0-100 " + ui_paths::floatText(car.acc) +
+                                " S    NITRO +" + ui_paths::floatText(car.nosSpeed));
     if (auto* badge = ui_paths::at<sl::Image>(panel, "Class"))
       badge->setSprite(std::string("ui/icons/class_") + carRangeName(car.carRangeId));
   }

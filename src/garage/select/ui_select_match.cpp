@@ -8,6 +8,7 @@
 #include "core/global/xglobal.h"
 #include "core/helpers/tools.h"
 #include "garage/select/ui_match_list_item.h"
+#include "garage/select/select_test_host.h"
 #include "garage/select/ui_select_level.h"
 #include "garage/ui/ui_paths.h"
 #include "platform/anim/tween.h"
@@ -92,6 +93,14 @@ void MatchListDrag::onEndDrag(sl::PointerEventData& e) {
 
 // ---- UISelectMatch --------------------------------------------------------------------
 
+namespace {
+// The entry template the prefab registry names, else the game's own.
+std::string itemTemplate() {
+  const XGamePrefabs* p = XGamePrefabs::instance.get();
+  return p && !p->uiMatchListItem.empty() ? p->uiMatchListItem : UISelectMatch::kItemTemplate;
+}
+}  // namespace
+
 void UISelectMatch::awake() {
   bind();
   object().setActive(false);
@@ -174,7 +183,7 @@ void UISelectMatch::resetItems() {
   const int n = static_cast<int>(cfg->matches.size());
   int lastPlayed = MatchSelect::lastPlayedMatch(level);
   for (int i = 0; i < n; ++i) {
-    sl::SceneObject* o = Tools::instantiateUI(kItemTemplate, &content->transform());
+    sl::SceneObject* o = Tools::instantiateUI(itemTemplate(), &content->transform());
     auto* item = o ? o->getComponent<UIMatchListItem>() : nullptr;
     if (!item) continue;
     auto* rt = o->getComponent<sl::RectTransform>();
@@ -335,4 +344,5 @@ void registerSelectComponents() {
   r.add<UISelectMatch>("UISelectMatch");
   r.add<UIMatchListItem>("UIMatchListItem");
   r.add<MatchListDrag>("MatchListDrag");
+  registerSelectTestHost();
 }
