@@ -335,16 +335,16 @@ def dlg_stat(i):
               display=True),
         label("Lab-Level", "Level 1", (0, -76), (220, 34), anchor=(0.5, 1), size=26, color="#4d5568",
               align="MiddleCenter", display=True),
-        node("Max", [rt((0, 150), (220, 50), anchor=(0.5, 0))], [
+        node("Max", [rt((0, 160), (220, 50), anchor=(0.5, 0))], [
             label("Lab-Before", "0", (-60, 0), (100, 44), size=34, color="#4d5568", align="MiddleCenter", display=True),
             label("Arrow", ">", (0, 0), (30, 44), size=34, color="#23a83b", align="MiddleCenter", display=True),
         ]),
-        label("Lab- After", "0", (56, 175), (110, 44), anchor=(0.5, 0), size=38, color="#137a28",
+        label("Lab- After", "0", (60, 160), (110, 44), anchor=(0.5, 0), size=40, color="#137a28",
               align="MiddleCenter", display=True),
-        label("Unit", unit, (0, 126), (200, 26), anchor=(0.5, 0), size=22, color="#7b859b", align="MiddleCenter"),
+        label("Unit", unit, (0, 118), (200, 26), anchor=(0.5, 0), size=22, color="#7b859b", align="MiddleCenter"),
         button("Btn", (0, 56), (200, 70), "green", None, anchor=(0.5, 0)),
-        price_icon("Icon-Gold", "coin", (-50, 91), 40, 32, anchor=(0.5, 0)),
-        price_icon("Icon-Diamond", "diamond", (-50, 91), 40, 32, anchor=(0.5, 0)),
+        price_icon("Icon-Gold", "coin", (-40, 56), 40, 32, anchor=(0.5, 0)),
+        price_icon("Icon-Diamond", "diamond", (-40, 56), 40, 32, anchor=(0.5, 0)),
         node("upgrade", [fill(), image("#7dea5560", "rounded:16", True)], [
             label("Text", "LEVEL UP!", (0, 0), (220, 60), size=44, color="#ffffff", align="MiddleCenter",
                   display=True)], active=False),
