@@ -251,9 +251,9 @@ def select_match():
         ]),
         node("bottom", [rt((0, -24), (600, 40))], [
             label("Before", "EARN", (-150, 0), (100, 40), size=30, color=MUTED, align="MiddleRight", display=True),
-            label("StarNum (1)", "20 ", (-70, 0), (100, 40), size=34, color=GOLD, align="MiddleCenter",
+            label("StarNum (1)", "20 ", (-118, 0), (60, 40), size=34, color=GOLD, align="MiddleCenter",
                   display=True),
-            label("After", "MORE STARS OR OPEN IT NOW", (130, 0), (330, 40), size=30, color=MUTED, display=True),
+            label("After", "MORE STARS OR OPEN IT NOW", (-86, 0), (360, 40), size=30, color=MUTED, display=True),
         ]),
         button("Btn-Unlock", (0, -110), (320, 76), "orange", None, children=[
             label("Caption", "OPEN", (-80, 0), (120, 60), size=36, align="MiddleCenter", display=True),
@@ -346,7 +346,7 @@ def dlg_stat(i):
         price_icon("Icon-Gold", "coin", (-40, 56), 40, 32, anchor=(0.5, 0)),
         price_icon("Icon-Diamond", "diamond", (-40, 56), 40, 32, anchor=(0.5, 0)),
         node("upgrade", [fill(), image("#7dea5560", "rounded:16", True)], [
-            label("Text", "LEVEL UP!", (0, 0), (220, 60), size=44, color="#ffffff", align="MiddleCenter",
+            label("Text", "LEVEL UP!", (0, 50), (220, 60), size=44, color="#ffffff", align="MiddleCenter",
                   display=True)], active=False),
     ])
 

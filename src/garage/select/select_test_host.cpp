@@ -66,6 +66,16 @@ void SelectTestHost::open(const std::string& which) {
 void SelectTestHost::update() {
   const sl::Input* in = sl::Input::current();
   if (!in) return;
+  // G: 5000 gold more; S: three more stars on the first map (demo profiles only).
+  if (in->keyDown("G")) {
+    gold = LocalDB::plainGold() + 5000;
+    prepareProfile();
+    MsgFacade::sendMsg(MsgFacade::MsgType::UpdateNums);
+  }
+  if (in->keyDown("S")) {
+    stars = LocalDB::totalStar + 3;
+    prepareProfile();
+  }
   static const char* screens[] = {"level", "match", "sale", "sale", "sale", "upgrade", "upgradeDlg"};
   for (int k = 0; k < 7; ++k) {
     if (!in->keyDown(std::to_string(k + 1))) continue;

@@ -4,7 +4,8 @@
 // refuse a race without the car it asks for). The garage scene does not use it.
 // Keys switch screens, so scripted runs reach each one: 1 levels, 2 matches,
 // 3 / 4 / 5 the sale offer from a match, a test drive, the level's sale race,
-// 6 the garage's upgrade panel, 7 the after-race upgrade dialog.
+// 6 the garage's upgrade panel, 7 the after-race upgrade dialog; G gives
+// 5000 gold and S three stars on the first map (to the demo profile).
 #pragma once
 
 #include <string>

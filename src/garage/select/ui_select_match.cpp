@@ -207,6 +207,9 @@ void UISelectMatch::resetItems() {
   content->sizeDelta.y = static_cast<float>(n) * itemHeight_;
   content->anchoredPosition.y = 0;
   if (lastPlayed >= 0) select(lastPlayed);
+  // Until a match is picked the details show the level's first one, never the last level's.
+  if (!selectedItem && !items_.empty())
+    if (UIMatchListItem* first = items_.front().get()) showMatchInfo(*first);
 
   for (size_t i = 0; i < pageIcons.size(); ++i)
     if (sl::Image* img = pageIcons[i].get()) img->color = static_cast<int>(i) == level ? kPageOn : kPageOff;
