@@ -25,7 +25,8 @@ std::optional<std::string> launchMatch(const Options& o) {
              " matches";
     // A named match is a normal race even on a fresh profile.
     LocalDB::updateForceGuide(false);
-    if (auto problem = startMatch(o.matchLevel - 1, o.matchIndex - 1)) return "streetline: --match: " + *problem;
+    if (auto problem = startMatch(o.matchLevel - 1, o.matchIndex - 1))
+      return "streetline: --match: " + *problem;
     return std::nullopt;
   }
   if (!UILoading::instance)

@@ -1,6 +1,7 @@
 #include "career/autoplay_career.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "career/car_sale.h"
 #include "career/car_upgrade.h"
@@ -12,6 +13,11 @@
 namespace AutoplayCareer {
 
 namespace {
+
+std::vector<std::string>& purchases() {
+  static std::vector<std::string> list;
+  return list;
+}
 
 int carCount() { return XGameConfigs::instance ? static_cast<int>(XGameConfigs::instance->cars.size()) : 0; }
 const XGameConfigs::Car& car(int i) { return XGameConfigs::instance->cars[static_cast<size_t>(i)]; }
@@ -26,7 +32,9 @@ std::optional<CarSale::Offer> nextCar() {
     CarSale::Offer o = CarSale::offerFor(CarSaleFrom::SelectMatch, i);
     if (!o.canBuy()) continue;
     // Compare in gold: a diamond is worth what the shop's exchange gives for it.
-    auto inGold = [](const CarSale::Offer& x) { return x.type == PriceType::Diamond ? x.price * 100 : x.price; };
+    auto inGold = [](const CarSale::Offer& x) {
+      return x.type == PriceType::Diamond ? x.price * 100 : x.price;
+    };
     if (!best || inGold(o) < inGold(*best)) best = o;
   }
   return best;
@@ -54,7 +62,8 @@ std::vector<std::string> spend() {
     }
   }
   const std::optional<CarSale::Offer> saving = nextCar();
-  const int reserve = std::max(kMinReserve, saving && saving->type == PriceType::Gold ? saving->price / 2 : 0);
+  const int reserve =
+      std::max(kMinReserve, saving && saving->type == PriceType::Gold ? saving->price / 2 : 0);
   const int cur = LocalDB::curCarIdx;
   for (int n = 0; n < kMaxUpgradesPerVisit; ++n) {
     std::optional<UpgradeType> cheapest;
@@ -71,12 +80,15 @@ std::vector<std::string> spend() {
     if (CarUpgrade::buyStep(cur, *cheapest) != CarUpgrade::BuyResult::Bought) break;
     done.push_back(describe("upgrade", cur,
                             " " + std::string(typeName(*cheapest)) + " to " +
-                                std::to_string(CarUpgrade::level(cur, *cheapest)) + " for " + std::to_string(price) +
-                                " Gold"));
+                                std::to_string(CarUpgrade::level(cur, *cheapest)) + " for " +
+                                std::to_string(price) + " Gold"));
   }
   CarUpgrade::markFullIfDone(cur);
+  purchases().insert(purchases().end(), done.begin(), done.end());
   return done;
 }
+
+std::vector<std::string> takePurchases() { return std::exchange(purchases(), {}); }
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 namespace AutoplayCareer {
 
-constexpr int kMinReserve = 300;     // gold never spent on upgrades
+constexpr int kMinReserve = 300;  // gold never spent on upgrades
 constexpr int kMaxUpgradesPerVisit = 12;
 
 // Buys and upgrades by the policy above; one line per purchase ("buy car 2
@@ -33,5 +33,8 @@ struct Choice {
 };
 // The next race by the policy above (nullopt when no open match can be raced).
 std::optional<Choice> chooseMatch();
+
+// The purchases spend() made since the last call, for the race report.
+std::vector<std::string> takePurchases();
 
 }  // namespace AutoplayCareer

@@ -19,7 +19,8 @@ Offer offerFor(CarSaleFrom from, int carIdx) {
   Offer offer;
   if (from == CarSaleFrom::SelectMatch || from == CarSaleFrom::LastLevel) {
     if (carIdx < 0)
-      if (const XGameConfigs::MatchLevel* level = MatchSelect::levelCfg(XGlobal::curBigLv)) carIdx = level->saleCarIdx;
+      if (const XGameConfigs::MatchLevel* level = MatchSelect::levelCfg(XGlobal::curBigLv))
+        carIdx = level->saleCarIdx;
   } else if (from != CarSaleFrom::TestDrive) {
     return offer;
   }
@@ -28,8 +29,9 @@ Offer offerFor(CarSaleFrom from, int carIdx) {
   offer.carIdx = carIdx;
   offer.type = p.priceType;
   offer.priceBefore = vipPrice(p.price - static_cast<float>(SALT));
-  offer.price = from == CarSaleFrom::TestDrive ? Wallet::wholePrice(kTestDriveDiscount * static_cast<float>(offer.priceBefore))
-                                               : offer.priceBefore;
+  offer.price = from == CarSaleFrom::TestDrive
+                    ? Wallet::wholePrice(kTestDriveDiscount * static_cast<float>(offer.priceBefore))
+                    : offer.priceBefore;
   return offer;
 }
 

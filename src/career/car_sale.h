@@ -18,10 +18,10 @@ namespace CarSale {
 constexpr float kTestDriveDiscount = 0.8f;
 
 struct Offer {
-  int carIdx = -1;                  // -1: nothing to offer
+  int carIdx = -1;                   // -1: nothing to offer
   PriceType type = PriceType::Gold;  // the car's own currency
-  int priceBefore = 0;              // the VIP price
-  int price = 0;                    // what buying charges
+  int priceBefore = 0;               // the VIP price
+  int price = 0;                     // what buying charges
   bool canBuy() const { return carIdx >= 0 && (type == PriceType::Gold || type == PriceType::Diamond); }
 };
 

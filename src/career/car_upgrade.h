@@ -13,8 +13,8 @@
 
 enum class UpgradeType : int32_t { TopSpeed = 0, Acc = 1, NosSpeed = 2, Handle = 3 };
 constexpr int kUpgradeTypeCount = 4;
-constexpr std::array<UpgradeType, kUpgradeTypeCount> kUpgradeTypes = {UpgradeType::TopSpeed, UpgradeType::Acc,
-                                                                      UpgradeType::NosSpeed, UpgradeType::Handle};
+constexpr std::array<UpgradeType, kUpgradeTypeCount> kUpgradeTypes = {
+    UpgradeType::TopSpeed, UpgradeType::Acc, UpgradeType::NosSpeed, UpgradeType::Handle};
 
 namespace CarUpgrade {
 

@@ -75,7 +75,8 @@ std::string carRequirementText(const XGameConfigs::Match& match) {
   const XGameConfigs* c = XGameConfigs::instance;
   if (match.needCarIdx >= 0 && c && match.needCarIdx < static_cast<int>(c->cars.size()))
     return "Only \"" + c->cars[static_cast<size_t>(match.needCarIdx)].name + "\"";
-  if (match.needCarRange != CarRange::None) return std::string("Only \"") + carRangeName(match.needCarRange) + "\" Level Car";
+  if (match.needCarRange != CarRange::None)
+    return std::string("Only \"") + carRangeName(match.needCarRange) + "\" Level Car";
   return "Any Car";
 }
 
@@ -83,14 +84,16 @@ bool carMeetsRequirement(const XGameConfigs::Match& match, int carIdx) {
   const XGameConfigs* c = XGameConfigs::instance;
   if (!c || carIdx < 0 || carIdx >= static_cast<int>(c->cars.size())) return false;
   if (match.needCarIdx >= 0) return carIdx == match.needCarIdx;
-  if (match.needCarRange != CarRange::None) return c->cars[static_cast<size_t>(carIdx)].carRangeId == match.needCarRange;
+  if (match.needCarRange != CarRange::None)
+    return c->cars[static_cast<size_t>(carIdx)].carRangeId == match.needCarRange;
   return true;
 }
 
 int requiredCarOffer(const XGameConfigs::Match& match) {
   const XGameConfigs* c = XGameConfigs::instance;
   if (!c) return -1;
-  if (match.needCarIdx >= 0) return match.needCarIdx < static_cast<int>(c->cars.size()) ? match.needCarIdx : -1;
+  if (match.needCarIdx >= 0)
+    return match.needCarIdx < static_cast<int>(c->cars.size()) ? match.needCarIdx : -1;
   int best = -1;
   float bestPrice = std::numeric_limits<float>::max();
   for (size_t i = 0; i < c->cars.size(); ++i) {

@@ -50,7 +50,8 @@ TEST_F(MatchSelectTest, DraggingWrapsRoundTheLevels) {
   struct Case {
     int from, step, to;
   } cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 1, 0}, {0, -1, 2}, {2, -1, 1}};
-  for (const Case& c : cases) EXPECT_EQ(MatchSelect::neighbourLevel(c.from, c.step), c.to) << c.from << c.step;
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchSelect::neighbourLevel(c.from, c.step), c.to) << c.from << c.step;
 }
 
 TEST_F(MatchSelectTest, CarRequirementTextAndCheck) {

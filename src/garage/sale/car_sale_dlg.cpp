@@ -30,7 +30,8 @@ void CarSaleDlg::bind() {
   for (const char* path : {"Btn-NotBuy", "OnlyCarPanel/OnlyCar", "TestDrivePanel/TestCar"})
     if (auto* b = ui_paths::at<sl::Button>(root_, path))
       b->onClick.add([this](sl::Button& btn) { commonClick(btn.object().name()); });
-  if (auto* b = ui_paths::at<sl::Button>(root_, "ads")) b->onClick.add([this](sl::Button&) { onGetFreeTrialCar(); });
+  if (auto* b = ui_paths::at<sl::Button>(root_, "ads"))
+    b->onClick.add([this](sl::Button&) { onGetFreeTrialCar(); });
 }
 
 CarSaleFrom CarSaleDlg::fromBody(const MsgFacade::Body& body) {
@@ -48,8 +49,9 @@ void CarSaleDlg::showPrice(sl::SceneObject* panel) {
   if (const XGameConfigs* c = XGameConfigs::instance; c && offer_.carIdx >= 0) {
     const XGameConfigs::Car& car = c->cars[static_cast<size_t>(offer_.carIdx)];
     setText(panel, "CarName", car.name);
-    setText(panel, "Stats", ui_paths::floatText(car.topSpeed) + " KM/H    0-100 " + ui_paths::floatText(car.acc) +
-                                " S    NITRO +" + ui_paths::floatText(car.nosSpeed));
+    setText(panel, "Stats",
+            ui_paths::floatText(car.topSpeed) + " KM/H    0-100 " + ui_paths::floatText(car.acc) +
+                " S    NITRO +" + ui_paths::floatText(car.nosSpeed));
     if (auto* badge = ui_paths::at<sl::Image>(panel, "Class"))
       badge->setSprite(std::string("ui/icons/class_") + carRangeName(car.carRangeId));
   }
@@ -100,6 +102,8 @@ void CarSaleDlg::commonClick(const std::string& name) {
   MsgFacade::sendMsg(MsgFacade::MsgType::ShowShopDlg);
 }
 
-void CarSaleDlg::onGetFreeTrialCar() { RewardAdsLink::current().getFreeTrialCar(XGlobal::curFreeTrialCarIdx); }
+void CarSaleDlg::onGetFreeTrialCar() {
+  RewardAdsLink::current().getFreeTrialCar(XGlobal::curFreeTrialCarIdx);
+}
 
 void registerCarSaleDlg() { sl::ComponentRegistry::instance().add<CarSaleDlg>("CarSaleDlg"); }

@@ -12,7 +12,8 @@ std::optional<std::string> startMatch(int bigLv, int subLv) {
   const XGameConfigs::Match* match = MatchSelect::matchCfg(bigLv, subLv);
   if (!match) return "no match " + std::to_string(subLv + 1) + " in map level " + std::to_string(bigLv + 1);
   if (!UILoading::instance) return "the game's loading screen is not in the start-up scene";
-  if (!sl::SceneManager::sceneExists(match->scene)) return "the match's scene '" + match->scene + "' does not exist";
+  if (!sl::SceneManager::sceneExists(match->scene))
+    return "the match's scene '" + match->scene + "' does not exist";
   XGlobal::curBigLv = bigLv;
   XGlobal::curSubLv = subLv;
   global->curCfgMatch = *match;

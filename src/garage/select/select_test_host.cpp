@@ -9,11 +9,11 @@
 #include "garage/select/ui_select_match.h"
 #include "garage/upgrade/upgrade_panel.h"
 #include "platform/core/fields.h"
-#include "platform/input/input.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "profile/local_db.h"
 #include "race/upgrade/upgrade_car_dlg.h"
 
@@ -39,7 +39,8 @@ void SelectTestHost::prepareProfile() {
   if (gold > LocalDB::plainGold()) LocalDB::updateGold(static_cast<float>(gold - LocalDB::plainGold()));
   const XGameConfigs::MatchLevel* first = MatchSelect::levelCfg(0);
   for (int i = 0; first && i < static_cast<int>(first->matches.size()) && LocalDB::totalStar < stars; ++i)
-    LocalDB::updateSubLevelStar(0, i, std::min(3, stars - LocalDB::totalStar + LocalDB::getSubLevelStar(0, i)));
+    LocalDB::updateSubLevelStar(0, i,
+                                std::min(3, stars - LocalDB::totalStar + LocalDB::getSubLevelStar(0, i)));
 }
 
 void SelectTestHost::start() {
@@ -90,7 +91,8 @@ void SelectTestHost::update() {
 }
 
 void SelectTestHost::hideAll() {
-  for (const char* name : {"UISelectLevel", "UISelectMatch", "CarSaleDlg", "uiOperateUpgrade", "UpgradeCarDlg"})
+  for (const char* name :
+       {"UISelectLevel", "UISelectMatch", "CarSaleDlg", "uiOperateUpgrade", "UpgradeCarDlg"})
     if (sl::SceneObject* o = world().find(name)) o->setActive(false);
 }
 
@@ -106,10 +108,12 @@ void SelectTestHost::raceNow() {
     }
     return;
   }
-  if (auto problem = startMatch(XGlobal::curBigLv, XGlobal::curSubLv)) sl::log::warn("race now: {}", *problem);
+  if (auto problem = startMatch(XGlobal::curBigLv, XGlobal::curSubLv))
+    sl::log::warn("race now: {}", *problem);
 }
 
-void SelectTestHost::handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action&) {
+void SelectTestHost::handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                               const MsgFacade::Action&) {
   using T = MsgFacade::MsgType;
   switch (msgId) {
     case T::ShowSelectLevel:

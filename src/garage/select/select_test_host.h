@@ -27,7 +27,8 @@ class SelectTestHost : public sl::Component, public MsgMediator {
   int gold = 0;
   int stars = 0;
 
-  void handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) override;
+  void handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
+                 const MsgFacade::Action& action) override;
 
  protected:
   void awake() override;

@@ -54,13 +54,16 @@ void UIMatchListItem::StarCount(int n) {
   for (int i = 0; i < 3; ++i) show(stars[static_cast<size_t>(i)], n > i);
 }
 
-std::string UIMatchListItem::coverSprite(const XGameConfigs::Match& match) { return "ui/covers/" + match.scene + "/cover"; }
+std::string UIMatchListItem::coverSprite(const XGameConfigs::Match& match) {
+  return "ui/covers/" + match.scene + "/cover";
+}
 
 std::string UIMatchListItem::typeSprite(MatchType type) {
   return std::string("ui/icons/match_") + matchTypeKey(type);
 }
 
-void UIMatchListItem::updateUnlockedState(bool unlocked, int unlockStarNum, const XGameConfigs::Match& match) {
+void UIMatchListItem::updateUnlockedState(bool unlocked, int unlockStarNum,
+                                          const XGameConfigs::Match& match) {
   bind();
   unlockedState = unlocked;
   show(lockImage, !unlocked);

@@ -28,7 +28,8 @@ void UISelectLevel::bind() {
     sl::SceneObject* card = ui_paths::object(root, "Levels/Level" + std::to_string(i));
     if (!card) break;
     levelItems.push_back(card->ref());
-    if (auto* b = card->getComponent<sl::Button>()) b->onClick.add([this, i](sl::Button&) { onClickLevelBtn(i); });
+    if (auto* b = card->getComponent<sl::Button>())
+      b->onClick.add([this, i](sl::Button&) { onClickLevelBtn(i); });
   }
   if (auto* b = ui_paths::at<sl::Button>(root, "Btn-Back"))
     b->onClick.add([](sl::Button&) { MsgFacade::sendMsg(MsgFacade::MsgType::ShowGarage); });
@@ -71,6 +72,7 @@ void UISelectLevel::autoplayStep() {
   MsgFacade::sendMsg(MsgFacade::MsgType::UpdateNums);
   sl::tween::delay(object(), kAutoTapDelay).onComplete([self = ref<UISelectLevel>()] {
     if (UISelectLevel* s = self.get())
-      if (std::optional<AutoplayCareer::Choice> c = AutoplayCareer::chooseMatch()) s->onClickLevelBtn(c->bigLv);
+      if (std::optional<AutoplayCareer::Choice> c = AutoplayCareer::chooseMatch())
+        s->onClickLevelBtn(c->bigLv);
   });
 }

@@ -7,8 +7,8 @@
 #include "core/bus/msg_facade.h"
 #include "core/global/xglobal.h"
 #include "core/helpers/tools.h"
-#include "garage/select/ui_match_list_item.h"
 #include "garage/select/select_test_host.h"
+#include "garage/select/ui_match_list_item.h"
 #include "garage/select/ui_select_level.h"
 #include "garage/ui/ui_paths.h"
 #include "platform/anim/tween.h"
@@ -234,8 +234,10 @@ void UISelectMatch::fillUnlockPanel(int level) {
   if (!u || !cfg) return;
   u->setActive(true);
   setText(u, "top/StarNum", std::to_string(LocalDB::totalStar) + "/" + std::to_string(cfg->unlockStarNum));
-  setText(u, "bottom/StarNum (1)", std::to_string(std::max(0, cfg->unlockStarNum - LocalDB::totalStar)) + " ");
-  const bool sold = cfg->unlockPrice.priceType == PriceType::Gold || cfg->unlockPrice.priceType == PriceType::Diamond;
+  setText(u, "bottom/StarNum (1)",
+          std::to_string(std::max(0, cfg->unlockStarNum - LocalDB::totalStar)) + " ");
+  const bool sold =
+      cfg->unlockPrice.priceType == PriceType::Gold || cfg->unlockPrice.priceType == PriceType::Diamond;
   setActive(u, "Btn-Unlock", sold);
   setText(u, "Btn-Unlock/Price", std::to_string(MatchSelect::levelUnlockPrice(level)));
   setActive(u, "Btn-Unlock/IconGold", cfg->unlockPrice.priceType == PriceType::Gold);
@@ -278,7 +280,8 @@ void UISelectMatch::showMatchInfo(const UIMatchListItem& item) {
   if (!m) return;
   if (sl::Text* t = uiFieldName.get()) t->setText(m->showSceneName);
   setText(root_, "Panel/TypeName", ::GetMatchTypeName(m->type));
-  if (auto* icon = ui_paths::at<sl::Image>(root_, "Panel/TypeIcon")) icon->setSprite(UIMatchListItem::typeSprite(m->type));
+  if (auto* icon = ui_paths::at<sl::Image>(root_, "Panel/TypeIcon"))
+    icon->setSprite(UIMatchListItem::typeSprite(m->type));
   if (sl::Image* pic = uiPicture.get()) pic->setSprite(UIMatchListItem::coverSprite(*m));
   setRaceButton(item.unlockedState);
   const float best = LocalDB::getLevelBestTime(item.bigLv, item.index);
@@ -296,7 +299,8 @@ void UISelectMatch::showMatchInfo(const UIMatchListItem& item) {
 
 void UISelectMatch::setRaceButton(bool open) {
   if (auto* b = ui_paths::at<sl::Button>(root_, "Panel/Btn-RaceNow")) b->setInteractable(open);
-  if (auto* img = ui_paths::at<sl::Image>(root_, "Panel/Btn-RaceNow")) img->color = open ? sl::Color{1, 1, 1, 1} : kRaceGrey;
+  if (auto* img = ui_paths::at<sl::Image>(root_, "Panel/Btn-RaceNow"))
+    img->color = open ? sl::Color{1, 1, 1, 1} : kRaceGrey;
 }
 
 void UISelectMatch::CheckMOVE() {

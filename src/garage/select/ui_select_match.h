@@ -48,9 +48,9 @@ class MatchListDrag : public sl::Component, public sl::PointerDownHandler, publi
 
 class UISelectMatch : public BaseUI {
  public:
-  static constexpr float kSwitchDrag = 160;        // canvas units sideways that change level
-  static constexpr float kScrollDelay = 0.15f;     // s after a rebuild before scrolling to the last match
-  static constexpr float kRebuildTime = 0.2f;      // s a rebuild ignores level switches
+  static constexpr float kSwitchDrag = 160;     // canvas units sideways that change level
+  static constexpr float kScrollDelay = 0.15f;  // s after a rebuild before scrolling to the last match
+  static constexpr float kRebuildTime = 0.2f;   // s a rebuild ignores level switches
   static constexpr const char* kItemTemplate = "UIMatchListItem";
 
   sl::Ref<sl::ScrollRect> uiMatchListScrollView;

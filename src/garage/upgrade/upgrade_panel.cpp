@@ -19,10 +19,10 @@ using ui_paths::setText;
 namespace {
 
 struct StatNames {
-  const char* button;    // under "UpgradeList/"
-  const char* next;      // "C-LB-CarArgument/NextAbility/<next>"
-  const char* image;     // "C-LB-CarArgument/NextAbility/<image>"
-  const char* bar;       // "C-LB-CarArgument/<bar>"
+  const char* button;  // under "UpgradeList/"
+  const char* next;    // "C-LB-CarArgument/NextAbility/<next>"
+  const char* image;   // "C-LB-CarArgument/NextAbility/<image>"
+  const char* bar;     // "C-LB-CarArgument/<bar>"
   const char* unit;
 };
 constexpr StatNames kStats[kUpgradeTypeCount] = {
@@ -85,11 +85,13 @@ void UpgradePanel::fillStat(UpgradeType t, int car) {
     setText(root_, arg(std::string("NextAbility/") + names(t).next), "Max");
     return;
   }
-  const std::string priceLab = list(t, step->type == PriceType::Diamond ? "Icon-Diamond/Lab-Price" : "Icon-Gold/Lab-Price");
+  const std::string priceLab =
+      list(t, step->type == PriceType::Diamond ? "Icon-Diamond/Lab-Price" : "Icon-Gold/Lab-Price");
   setText(root_, priceLab, std::to_string(step->price));
   if (auto* text = ui_paths::at<sl::Text>(root_, priceLab))
     text->color = Wallet::canPay(step->type, static_cast<float>(step->price)) ? kAffordable : kOutOfReach;
-  setText(root_, arg(std::string("NextAbility/") + names(t).next), statText(t, CarUpgrade::statValue(car, t, lv + 1)));
+  setText(root_, arg(std::string("NextAbility/") + names(t).next),
+          statText(t, CarUpgrade::statValue(car, t, lv + 1)));
   if (auto* rt = fill ? fill->getComponent<sl::RectTransform>() : nullptr)
     rt->setWidth(CarUpgrade::previewWidth(car, t, lv + 1));
 }

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "career/autoplay_career.h"
+#include "career/car_upgrade.h"
 #include "core/config/config_enums.h"
 #include "core/global/xglobal.h"
 #include "platform/core/log.h"
+#include "profile/local_db.h"
 #include "race/director/race_options.h"
 #include "race/director/race_scene.h"
 #include "vehicle/car_controller.h"
@@ -56,6 +59,21 @@ sl::Json bonus(const CarHudLink& hud) {
   return b;
 }
 
+// The player's career after the race: money, stars, the car raced with its
+// upgrade levels, and what an autoplay career bought since the last race.
+sl::Json career() {
+  sl::Json c;
+  c["gold"] = LocalDB::plainGold();
+  c["diamonds"] = LocalDB::plainDiamond();
+  c["totalStar"] = LocalDB::totalStar;
+  const int car = LocalDB::curCarIdx;
+  c["car"] = car;
+  c["levels"] = {CarUpgrade::level(car, UpgradeType::TopSpeed), CarUpgrade::level(car, UpgradeType::Acc),
+                 CarUpgrade::level(car, UpgradeType::NosSpeed), CarUpgrade::level(car, UpgradeType::Handle)};
+  c["purchases"] = AutoplayCareer::takePurchases();
+  return c;
+}
+
 }  // namespace
 
 sl::Json raceReport(const RaceScene& race) {
@@ -76,6 +94,7 @@ sl::Json raceReport(const RaceScene& race) {
   out["seed"] = RaceRunOptions::seed;
   out["cars"] = cars;
   out["bonus"] = bonus(RaceContext::of(race.world()).hud());
+  out["career"] = career();
   return out;
 }
 

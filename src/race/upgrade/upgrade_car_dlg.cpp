@@ -21,13 +21,15 @@ using ui_paths::setText;
 
 void UpgradeCarDlg::readFields(sl::FieldReader& r) {
   BasePopupUI::readFields(r);
-  static const char* names[] = {"topSpeedPanel", "accPanel", "nosSpeedPanel", "handlePanel", "fullBtn", "freeCoinBtn"};
+  static const char* names[] = {"topSpeedPanel", "accPanel", "nosSpeedPanel",
+                                "handlePanel",   "fullBtn",  "freeCoinBtn"};
   for (int i = 0; i < 6; ++i) r.field(names[i], paths_[i]);
 }
 
 void UpgradeCarDlg::awake() {
   sl::SceneObject* root = ui_paths::layoutRoot(object());
-  sl::Ref<sl::SceneObject>* refs[] = {&topSpeedPanel, &accPanel, &nosSpeedPanel, &handlePanel, &fullBtn, &freeCoinBtn};
+  sl::Ref<sl::SceneObject>* refs[] = {&topSpeedPanel, &accPanel, &nosSpeedPanel,
+                                      &handlePanel,   &fullBtn,  &freeCoinBtn};
   for (int i = 0; i < 6; ++i)
     if (sl::SceneObject* o = ui_paths::object(root, paths_[i])) *refs[i] = o->ref();
   wireButtons();
@@ -106,7 +108,8 @@ void UpgradeCarDlg::updateLabs() {
     }
   }
   if (!full) CarUpgrade::markFullIfDone(carIdx);
-  if (const XGameConfigs* c = XGameConfigs::instance; c && carIdx >= 0 && carIdx < static_cast<int>(c->cars.size()))
+  if (const XGameConfigs* c = XGameConfigs::instance;
+      c && carIdx >= 0 && carIdx < static_cast<int>(c->cars.size()))
     setText(ui_paths::layoutRoot(object()), "Panel/CarName", c->cars[static_cast<size_t>(carIdx)].name);
 }
 

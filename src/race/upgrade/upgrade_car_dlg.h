@@ -58,7 +58,7 @@ class UpgradeCarDlg : public BasePopupUI {
   void fillPanel(UpgradeType type, int carIdx);
   void flash(sl::SceneObject& tweenOn, std::initializer_list<UpgradeType> types);
   void wireButtons();
-  std::string paths_[6] = {"Panel/TopSpeed", "Panel/Acc",     "Panel/NosSpeed",
+  std::string paths_[6] = {"Panel/TopSpeed", "Panel/Acc",      "Panel/NosSpeed",
                            "Panel/Handle",   "Panel/Btn-Full", "Panel/Btn-FreeCoin"};
 };
 

@@ -4,10 +4,10 @@
 #include "career/car_upgrade.h"
 #include "career/reward_ads_link.h"
 #include "garage/sale/car_sale_dlg.h"
+#include "garage/select/screens_fixture.h"
 #include "garage/upgrade/upgrade_panel.h"
 #include "race/upgrade/race_result_link.h"
 #include "race/upgrade/upgrade_car_dlg.h"
-#include "garage/select/screens_fixture.h"
 
 using T = MsgFacade::MsgType;
 

@@ -1,10 +1,10 @@
 // The level and match screens on the shipped layouts: the cards' stars and
 // locks, the match list's locks, requirements and race button, the last
 // played match, the sideways drag round the levels, and buying a level.
+#include "garage/select/screens_fixture.h"
 #include "garage/select/ui_match_list_item.h"
 #include "garage/select/ui_select_level.h"
 #include "garage/select/ui_select_match.h"
-#include "garage/select/screens_fixture.h"
 
 using T = MsgFacade::MsgType;
 
