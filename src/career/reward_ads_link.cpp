@@ -1,5 +1,7 @@
 #include "career/reward_ads_link.h"
 
+#include "platform/core/log.h"
+
 namespace {
 RewardAdsLink silent;
 RewardAdsLink* plugged = nullptr;
@@ -7,3 +9,10 @@ RewardAdsLink* plugged = nullptr;
 
 RewardAdsLink& RewardAdsLink::current() { return plugged ? *plugged : silent; }
 void RewardAdsLink::set(RewardAdsLink* link) { plugged = link; }
+
+void RewardAdsLink::missing() {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  sl::log::warn("rewarded videos: no reward flow is plugged in; the video grants nothing");
+}

@@ -42,9 +42,9 @@ void onClick(sl::SceneObject* root, const char* path, std::function<void()> f) {
 
 // ---- MatchListDrag ------------------------------------------------------------------
 
-sl::ScrollRect* MatchListDrag::scroll() { return object().getComponent<sl::ScrollRect>(); }
+sl::ScrollRect* MatchListDrag::scroll() const { return object().getComponent<sl::ScrollRect>(); }
 
-sl::RectTransform* MatchListDrag::content() {
+sl::RectTransform* MatchListDrag::content() const {
   sl::ScrollRect* s = scroll();
   return s ? s->content.get() : nullptr;
 }
@@ -55,8 +55,7 @@ void MatchListDrag::start() {
 }
 
 float MatchListDrag::offset() const {
-  auto* self = const_cast<MatchListDrag*>(this);
-  sl::RectTransform* c = self->content();
+  sl::RectTransform* c = content();
   return c && started_ ? c->anchoredPosition.x - restX : 0;
 }
 

@@ -41,8 +41,8 @@ class MatchListDrag : public sl::Component, public sl::PointerDownHandler, publi
   void start() override;
 
  private:
-  sl::ScrollRect* scroll();
-  sl::RectTransform* content();
+  sl::ScrollRect* scroll() const;
+  sl::RectTransform* content() const;
   bool started_ = false;
 };
 

@@ -7,7 +7,7 @@
 class RaceResultLink {
  public:
   virtual ~RaceResultLink() = default;
-  virtual int curLevelStarNum() const { return 3; }
+  virtual int curLevelStarNum() const;
 
   static const RaceResultLink& current();
   static void set(const RaceResultLink* link);
