@@ -27,9 +27,9 @@ GOLD = "#ffd35a"
 
 # Each map level's own colours: the card band, its glow and the title tint.
 LEVEL_COLOURS = [
-    ("#ff8a1e", "#3a1d06", "Downtown"),    # city dusk: amber
-    ("#1fb5c9", "#05303a", "Coastline"),   # sea: teal
-    ("#e0452b", "#3a0c06", "Red Canyon"),  # rock: red
+    ("#ff8a1e", "#6a3810", "Downtown"),    # city dusk: amber
+    ("#1fb5c9", "#0d5260", "Coastline"),   # sea: teal
+    ("#e0452b", "#6a1c10", "Red Canyon"),  # rock: red
 ]
 LEVEL_TRACKS = ["LV1_City", "LV2_Coast", "LV3_Canyon"]
 
@@ -144,11 +144,12 @@ def level_card(i):
     band, glow, _ = LEVEL_COLOURS[i]
     w, h = 360, 470
     x = (i - 1) * 400
-    return node("Level%d" % i, [rt((x, -20), (w, h)), image(glow, "ui/icons/panel", True, True), {"type": "Button"}], [
+    return node("Level%d" % i, [rt((x, -20), (w, h)), image(glow, "ui/icons/panel_light", True, True),
+                                {"type": "Button"}], [
         node("Art", [rt((0, -20), (w - 28, 170), anchor=(0.5, 1), pivot=(0.5, 1)),
                      image("#ffffff", "ui/covers/%s/cover" % LEVEL_TRACKS[i])]),
         node("Band", [rt((0, -190), (w - 28, 10), anchor=(0.5, 1), pivot=(0.5, 1)), image(band)]),
-        label("Index", "MAP %d" % (i + 1), (0, -232), (w - 40, 40), anchor=(0.5, 1), size=30, color=band,
+        label("Index", "MAP %d" % (i + 1), (0, -232), (w - 40, 40), anchor=(0.5, 1), size=30, color="#ffffffb0",
               align="MiddleCenter", display=True),
         label("Name", "LEVEL", (0, -282), (w - 40, 64), anchor=(0.5, 1), size=58, align="MiddleCenter",
               display=True),
