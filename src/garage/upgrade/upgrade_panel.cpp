@@ -80,6 +80,8 @@ void UpgradePanel::hide(Callback cb) {
 void UpgradePanel::awake() {
   root_ = ui_paths::layoutRoot(object());
   wireButtons();
+  // Hidden until the garage's Upgrade sub-state shows it.
+  object().setActive(false);
 }
 
 void UpgradePanel::wireButtons() {
