@@ -476,6 +476,56 @@ def key_cap(c):
     c.paint(grow(shape, 3), hexrgb("#4a5470"))
     c.paint(shape, vgrad(hexrgb("#c4cad8"), hexrgb("#8d96ab"), 8, 120))
     c.paint(rbox(C, C - 6, 48, 46, 16), vgrad(hexrgb("#ffffff"), hexrgb("#e3e8f2"), 12, 110))
+# ---- match types (the match list's entries and details) -----------------------
+
+
+def icon_match_classic(c):
+    # A chequered flag on its pole.
+    pole = segment(26, 20, 26, 114, 5)
+    cloth = polygon([(30, 22), (108, 30), (104, 76), (30, 70)])
+    styled(c, union(pole, cloth), "#ffffff", "#c9d2e4", box=(20, 114))
+    for i in range(4):
+        for j in range(3):
+            if (i + j) % 2 == 0:
+                x0, y0 = 30 + i * 19.5, 24 + j * 16
+                c.paint(intersect(polygon([(x0, y0), (x0 + 19.5, y0 + 2), (x0 + 19.5, y0 + 18), (x0, y0 + 16)]), cloth),
+                        hexrgb("#1b2233"))
+
+
+def icon_match_elimination(c):
+    # A red shield struck through: the last car is knocked out.
+    shield = union(rbox(C, 46, 42, 26, 10), polygon([(22, 56), (106, 56), (C, 118)]))
+    styled(c, shield, "#ff7a6a", "#c0202a", box=(16, 118))
+    x = union(segment(44, 40, 84, 84, 8), segment(84, 40, 44, 84, 8))
+    c.paint(grow(x, 3), OUTLINE)
+    c.paint(x, WHITE)
+
+
+def icon_match_duel(c):
+    # Two chevrons meeting head on.
+    left = polyline([(18, 30), (52, 64), (18, 98)], 11)
+    right = polyline([(110, 30), (76, 64), (110, 98)], 11)
+    styled(c, left, "#6cc8ff", "#1a6fe0", ow=4, box=(28, 100))
+    styled(c, right, "#ffd24a", "#f28a13", ow=4, box=(28, 100))
+
+
+def icon_match_time_trial(c):
+    # A stopwatch.
+    body = union(circle(C, 72, 42), rbox(C, 22, 10, 8, 3), rbox(C, 30, 5, 6, 1))
+    styled(c, body, "#8ff4ff", "#1a8fe0", box=(14, 116))
+    face = circle(C, 72, 31)
+    c.paint(face, hexrgb("#f4fbff"))
+    hand = union(segment(C, 72, C, 50, 4), segment(C, 72, 80, 80, 4))
+    c.paint(hand, hexrgb("#16365c"))
+    c.paint(circle(C, 72, 5), hexrgb("#e0282d"))
+
+
+def icon_match_test_drive(c):
+    # A steering wheel.
+    rim = subtract(circle(C, C, 48), circle(C, C, 36))
+    hub = circle(C, C, 12)
+    spokes = union(segment(C - 36, C, C + 36, C, 7), segment(C, C, C, C + 38, 7))
+    styled(c, union(rim, hub, spokes), "#c9f59a", "#3a9a2a", box=(16, 112))
 
 
 # ---- the atlas ------------------------------------------------------------------
@@ -505,6 +555,11 @@ ICONS = [
     ("camera", icon_camera),
     ("mode_touch", icon_touch),
     ("mode_tilt", icon_tilt),
+    ("match_Classic", icon_match_classic),
+    ("match_Elimination", icon_match_elimination),
+    ("match_OneVsOne", icon_match_duel),
+    ("match_TimeTrail", icon_match_time_trial),
+    ("match_TestDrive", icon_match_test_drive),
     ("btn_round", lambda c: icon_round_button(c, hexrgb("#2a3350", 0.72), hexrgb("#121726", 0.72),
                                               hexrgb("#ffffff", 0.55))),
     ("btn_round_nitro", lambda c: icon_round_button(c, hexrgb("#2b7bff", 0.8), hexrgb("#0c2a8a", 0.8),

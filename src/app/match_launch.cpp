@@ -2,7 +2,7 @@
 
 #include "core/global/xglobal.h"
 #include "garage/first_run.h"
-#include "garage/loading/ui_loading.h"
+#include "garage/select/match_start.h"
 #include "platform/core/scene_manager.h"
 #include "profile/local_db.h"
 
@@ -17,7 +17,6 @@ std::optional<std::string> launchMatch(const Options& o) {
     if (!startTutorial()) return "streetline: --match needs the game's loading screen in the start-up scene";
     return std::nullopt;
   }
-  XGameConfigs::Match match;
   const int levels = static_cast<int>(cfg->matchLevels.size());
   if (o.matchLevel > levels)
     return "streetline: --match " + std::to_string(o.matchLevel) + ":" + std::to_string(o.matchIndex) +
@@ -26,18 +25,8 @@ std::optional<std::string> launchMatch(const Options& o) {
   if (o.matchIndex > static_cast<int>(matches.size()))
     return "streetline: --match " + std::to_string(o.matchLevel) + ":" + std::to_string(o.matchIndex) +
            ": level " + std::to_string(o.matchLevel) + " has " + std::to_string(matches.size()) + " matches";
-  match = matches[o.matchIndex - 1];
   // A named match is a normal race even on a fresh profile.
   LocalDB::updateForceGuide(false);
-  XGlobal::curBigLv = o.matchLevel - 1;
-  XGlobal::curSubLv = o.matchIndex - 1;
-  if (!UILoading::instance)
-    return "streetline: --match needs the game's loading screen in the start-up scene";
-  if (!sl::SceneManager::sceneExists(match.scene))
-    return "streetline: --match: the match's scene '" + match.scene + "' does not exist";
-  global->curCfgMatch = match;
-  LocalDB::save();
-  // The loading screen names the racers and starts the race on its tap.
-  UILoading::LoadGameLevel(match.scene);
+  if (auto problem = startMatch(o.matchLevel - 1, o.matchIndex - 1)) return "streetline: --match: " + *problem;
   return std::nullopt;
 }

@@ -6,7 +6,10 @@
 #include "dialogs/tip_manager.h"
 #include "dialogs/dialog_components.h"
 #include "garage/garage_components.h"
+#include "garage/sale/car_sale_dlg.h"
+#include "garage/select/ui_select_match.h"
 #include "garage/ui/ui_components.h"
+#include "garage/upgrade/upgrade_panel.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/builtin_components.h"
@@ -19,6 +22,7 @@
 #include "race/items/item.h"
 #include "race/shop/autoplay_collect.h"
 #include "race/track/track_builder.h"
+#include "race/upgrade/upgrade_car_dlg.h"
 #include "vehicle/car_controller.h"
 
 void registerAllComponents() {
@@ -43,4 +47,8 @@ void registerAllComponents() {
   registerItemComponents();
   registerRaceShopComponents();
   registerGarageComponents();
+  registerUpgradeCarDlg();
+  registerSelectComponents();
+  registerCarSaleDlg();
+  registerUpgradePanel();
 }

@@ -96,6 +96,10 @@ class Check {
         require(p.topSpeed >= 0 && p.acc >= 0 && p.nosSpeed >= 0 && p.handle >= 0, fk,
                 "prices must not be negative");
       }
+      // Upgrading changes the figures the drive model takes: the top level must stay in range too.
+      const float n = static_cast<float>(c.upgradePrices.size());
+      within(f + ".acc", c.acc + cfg_.accPerLevel * n, kAccSeconds);
+      within(f + ".topSpeed", c.topSpeed + cfg_.topSpeedPerLevel * n, kTopSpeed);
     }
   }
 

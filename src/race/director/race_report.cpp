@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "career/garage_collect.h"
+#include "career/autoplay_career.h"
+#include "career/car_upgrade.h"
 #include "core/config/config_enums.h"
 #include "core/global/xglobal.h"
 #include "platform/core/log.h"
+#include "profile/local_db.h"
 #include "race/director/race_options.h"
 #include "race/director/race_scene.h"
 #include "vehicle/car_controller.h"
@@ -57,6 +60,21 @@ sl::Json bonus(const CarHudLink& hud) {
   return b;
 }
 
+// The player's career after the race: money, stars, the car raced with its
+// upgrade levels, and what an autoplay career bought since the last race.
+sl::Json career() {
+  sl::Json c;
+  c["gold"] = LocalDB::plainGold();
+  c["diamonds"] = LocalDB::plainDiamond();
+  c["totalStar"] = LocalDB::totalStar;
+  const int car = LocalDB::curCarIdx;
+  c["car"] = car;
+  c["levels"] = {CarUpgrade::level(car, UpgradeType::TopSpeed), CarUpgrade::level(car, UpgradeType::Acc),
+                 CarUpgrade::level(car, UpgradeType::NosSpeed), CarUpgrade::level(car, UpgradeType::Handle)};
+  c["purchases"] = AutoplayCareer::takePurchases();
+  return c;
+}
+
 }  // namespace
 
 sl::Json raceReport(const RaceScene& race) {
@@ -79,6 +97,7 @@ sl::Json raceReport(const RaceScene& race) {
   out["bonus"] = bonus(RaceContext::of(race.world()).hud());
   // Rewards the career collected in the garage since the last line.
   out["collected"] = GarageCollect::takeReport();
+  out["career"] = career();
   return out;
 }
 

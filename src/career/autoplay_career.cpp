@@ -1,0 +1,130 @@
+#include "career/autoplay_career.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "career/car_sale.h"
+#include "career/car_upgrade.h"
+#include "career/match_select.h"
+#include "career/wallet.h"
+#include "core/config/game_configs.h"
+#include "profile/local_db.h"
+
+namespace AutoplayCareer {
+
+namespace {
+
+std::vector<std::string>& purchases() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+int carCount() { return XGameConfigs::instance ? static_cast<int>(XGameConfigs::instance->cars.size()) : 0; }
+const XGameConfigs::Car& car(int i) { return XGameConfigs::instance->cars[static_cast<size_t>(i)]; }
+int rangeOf(int i) { return static_cast<int>(car(i).carRangeId); }
+
+// The cheapest locked gold or diamond car of a better class than the current car.
+std::optional<CarSale::Offer> nextCar() {
+  const int cur = LocalDB::curCarIdx;
+  std::optional<CarSale::Offer> best;
+  for (int i = 0; i < carCount(); ++i) {
+    if (LocalDB::isCarUnlocked(i) || rangeOf(i) <= rangeOf(cur)) continue;
+    CarSale::Offer o = CarSale::offerFor(CarSaleFrom::SelectMatch, i);
+    if (!o.canBuy()) continue;
+    // Compare in gold: a diamond is worth what the shop's exchange gives for it.
+    auto inGold = [](const CarSale::Offer& x) {
+      return x.type == PriceType::Diamond ? x.price * 100 : x.price;
+    };
+    if (!best || inGold(o) < inGold(*best)) best = o;
+  }
+  return best;
+}
+
+std::string describe(const char* what, int idx, const std::string& rest) {
+  return std::string(what) + " car " + std::to_string(idx) + " " + car(idx).name + rest;
+}
+
+const char* typeName(UpgradeType t) {
+  static const char* names[] = {"TopSpeed", "Acc", "NosSpeed", "Handle"};
+  return names[static_cast<int>(t)];
+}
+
+}  // namespace
+
+std::vector<std::string> spend() {
+  std::vector<std::string> done;
+  if (!XGameConfigs::instance) return done;
+  if (std::optional<CarSale::Offer> next = nextCar(); next && Wallet::canPay(next->type, next->price)) {
+    if (CarSale::buy(*next)) {
+      LocalDB::updateCurCarIdx(next->carIdx);
+      done.push_back(describe("buy", next->carIdx,
+                              " for " + std::to_string(next->price) + " " + priceTypeName(next->type)));
+    }
+  }
+  const std::optional<CarSale::Offer> saving = nextCar();
+  const int reserve =
+      std::max(kMinReserve, saving && saving->type == PriceType::Gold ? saving->price / 2 : 0);
+  const int cur = LocalDB::curCarIdx;
+  for (int n = 0; n < kMaxUpgradesPerVisit; ++n) {
+    std::optional<UpgradeType> cheapest;
+    int price = 0;
+    for (UpgradeType t : kUpgradeTypes) {
+      std::optional<CarUpgrade::Cost> c = CarUpgrade::nextStep(cur, t);
+      if (!c || c->type != PriceType::Gold) continue;
+      if (!cheapest || c->price < price) {
+        cheapest = t;
+        price = c->price;
+      }
+    }
+    if (!cheapest || LocalDB::plainGold() - price < reserve) break;
+    if (CarUpgrade::buyStep(cur, *cheapest) != CarUpgrade::BuyResult::Bought) break;
+    done.push_back(describe("upgrade", cur,
+                            " " + std::string(typeName(*cheapest)) + " to " +
+                                std::to_string(CarUpgrade::level(cur, *cheapest)) + " for " +
+                                std::to_string(price) + " Gold"));
+  }
+  CarUpgrade::markFullIfDone(cur);
+  purchases().insert(purchases().end(), done.begin(), done.end());
+  return done;
+}
+
+std::vector<std::string> takePurchases() { return std::exchange(purchases(), {}); }
+
+namespace {
+
+// The owned car for a match: the current one when it may race it, else the first owned that may.
+int carFor(const XGameConfigs::Match& m) {
+  if (MatchSelect::carMeetsRequirement(m, LocalDB::curCarIdx)) return LocalDB::curCarIdx;
+  for (int i = 0; i < carCount(); ++i)
+    if (LocalDB::isCarUnlocked(i) && MatchSelect::carMeetsRequirement(m, i)) return i;
+  return -1;
+}
+
+std::optional<Choice> chooseInLevel(int level) {
+  std::optional<Choice> fewest;
+  int fewestStars = 4;
+  const int matches = static_cast<int>(MatchSelect::levelCfg(level)->matches.size());
+  for (int i = 0; i < matches; ++i) {
+    if (!MatchSelect::isMatchUnlocked(level, i)) continue;
+    const int carIdx = carFor(*MatchSelect::matchCfg(level, i));
+    if (carIdx < 0) continue;
+    const int stars = LocalDB::getSubLevelStar(level, i);
+    if (stars == 0) return Choice{level, i, carIdx};
+    if (stars < fewestStars) {
+      fewestStars = stars;
+      fewest = Choice{level, i, carIdx};
+    }
+  }
+  return fewest;
+}
+
+}  // namespace
+
+std::optional<Choice> chooseMatch() {
+  for (int level = MatchSelect::levelCount() - 1; level >= 0; --level)
+    if (MatchSelect::isLevelUnlocked(level))
+      if (std::optional<Choice> c = chooseInLevel(level)) return c;
+  return std::nullopt;
+}
+
+}  // namespace AutoplayCareer

@@ -1,0 +1,40 @@
+// How an --autoplay career spends its money and chooses its races, so that a
+// headless run plays the game the way a sensible player would:
+//
+// Spending, between races: first buy the cheapest car of a better class than
+// the current one as soon as the balance covers it, and drive it. Otherwise
+// upgrade the current car's cheapest next step, again and again, as long as
+// the gold left afterwards keeps a reserve of half the price of that next
+// car (so the career still saves up towards it), and at least kMinReserve.
+//
+// Choosing: the highest open level with a match an owned car may race; there
+// the first open match that still lacks a star (raced with that car), else
+// the open match with the fewest stars. Reaching a new level happens by stars;
+// the policy never buys a level early.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace AutoplayCareer {
+
+constexpr int kMinReserve = 300;  // gold never spent on upgrades
+constexpr int kMaxUpgradesPerVisit = 12;
+
+// Buys and upgrades by the policy above; one line per purchase ("buy car 2
+// Mako Coupe for 9000 Gold", "upgrade car 0 TopSpeed to 3 for 50 Gold").
+std::vector<std::string> spend();
+
+struct Choice {
+  int bigLv = 0;
+  int subLv = 0;
+  int carIdx = 0;  // the owned car to race it with
+};
+// The next race by the policy above (nullopt when no open match can be raced).
+std::optional<Choice> chooseMatch();
+
+// The purchases spend() made since the last call, for the race report.
+std::vector<std::string> takePurchases();
+
+}  // namespace AutoplayCareer

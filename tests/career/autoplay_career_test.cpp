@@ -1,0 +1,54 @@
+#include "career/autoplay_career.h"
+
+#include "career/car_upgrade.h"
+#include "career/career_rules_fixture.h"
+
+using AutoplayCareerTest = CareerRulesTest;
+
+TEST_F(AutoplayCareerTest, BuysTheNextClassWhenItCanElseUpgradesKeepingAReserve) {
+  // 1100 gold: the C car (1234) is out of reach; upgrades stop while half its price is left.
+  setMoney(1100, 0);
+  std::vector<std::string> done = AutoplayCareer::spend();
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0], "upgrade car 0 Starter Handle to 1 for 200 Gold");
+  EXPECT_EQ(LocalDB::plainGold(), 700);
+  EXPECT_EQ(CarUpgrade::level(0, UpgradeType::Handle), 2);
+  // Enough for the C car: bought and driven from now on.
+  setMoney(2000, 0);
+  done = AutoplayCareer::spend();
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done[0], "buy car 1 Coupe for 1234 Gold");
+  EXPECT_TRUE(LocalDB::isCarUnlocked(1));
+  EXPECT_EQ(LocalDB::curCarIdx, 1);
+  EXPECT_EQ(LocalDB::plainGold(), 766);
+}
+
+TEST_F(AutoplayCareerTest, ChoosesTheFirstStarlessOpenMatchOfTheHighestLevel) {
+  auto choice = [] {
+    auto c = AutoplayCareer::chooseMatch();
+    return c ? std::make_pair(c->bigLv, c->subLv) : std::make_pair(-1, -1);
+  };
+  EXPECT_EQ(choice(), std::make_pair(0, 0));
+  LocalDB::updateSubLevelStar(0, 0, 1);
+  EXPECT_EQ(choice(), std::make_pair(0, 0));  // match 1 needs 2 stars: improve match 0
+  LocalDB::updateSubLevelStar(0, 0, 2);
+  EXPECT_EQ(choice(), std::make_pair(0, 1));
+  LocalDB::updateSubLevelStar(0, 1, 2);  // 4 stars open level 2 ("Two")
+  EXPECT_EQ(choice(), std::make_pair(1, 0));
+}
+
+TEST_F(AutoplayCareerTest, SkipsMatchesNoOwnedCarMayRace) {
+  sl::Json doc = careerJson();
+  doc["matchLevels"][0]["matches"][0]["needCarRange"] = "C";
+  config_fixture::ScopedConfig classCup(doc);
+  LocalDB::updateSubLevelStar(0, 1, 0);
+  LocalDB::totalStar = 2;  // match 1 opens; match 0 asks for a C car the player lacks
+  auto c = AutoplayCareer::chooseMatch();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->subLv, 1);
+  LocalDB::updateCarUnlocked(1, true);
+  c = AutoplayCareer::chooseMatch();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->subLv, 0);
+  EXPECT_EQ(c->carIdx, 1);  // raced with the owned C car
+}

@@ -1,0 +1,62 @@
+// A headless --autoplay career through the garage: it picks its races on the
+// map and match screens by the career policy, spends its gold on upgrades and
+// cars, earns the stars that open the second map and races there.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "support/temp_assets.h"
+
+namespace {
+
+std::string run(const std::string& cmd, int& status) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int st = pclose(p);
+  status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+}  // namespace
+
+TEST(AutoplayCareer, EarnsTheSecondMapByStarsAndRacesThere) {
+  int status = 0;
+  const std::string help = run(std::string(STREETLINE_BINARY) + " --help 2>&1", status);
+  std::ifstream garage(std::string(STREETLINE_ASSETS_DIR) + "/scenes/Garage_new.json");
+  const std::string scene((std::istreambuf_iterator<char>(garage)), std::istreambuf_iterator<char>());
+  if (help.find("--races") == std::string::npos || scene.find("UISelectLevel") == std::string::npos)
+    GTEST_SKIP() << "needs the garage's race loop (--races) and its map screen";
+
+  const std::string dir = testutil::makeTempDir("autoplay-career").string();
+  const std::string report = dir + "/career.jsonl";
+  // Twenty races: the first map asks for 20 stars, a race gives up to 3.
+  const std::string cmd = std::string(STREETLINE_BINARY) +
+                          " --headless --autoplay --races 20 --seed 1 --frames 2000000" + " --report " +
+                          report + " --profile " + dir + "/career.db 2>&1";
+  const std::string out = run(cmd, status);
+  ASSERT_EQ(status, 0) << out;
+  std::vector<sl::Json> races;
+  std::ifstream in(report);
+  for (std::string line; std::getline(in, line);) races.push_back(sl::Json::parse(line));
+  ASSERT_FALSE(races.empty()) << out;
+  int firstOnMap2 = -1, bought = 0;
+  for (size_t i = 0; i < races.size(); ++i) {
+    const sl::Json& r = races[i];
+    bought += static_cast<int>(r["career"]["purchases"].size());
+    if (firstOnMap2 < 0 && r["match"]["level"] == 2) firstOnMap2 = static_cast<int>(i);
+  }
+  ASSERT_GE(firstOnMap2, 1) << "no race on the second map in " << races.size() << " races";
+  // The second map opened by stars (20), not by buying it.
+  EXPECT_GE(races[static_cast<size_t>(firstOnMap2) - 1]["career"]["totalStar"].get<int>(), 20);
+  EXPECT_GT(bought, 0) << "the career never spent its gold";
+  EXPECT_NE(out.find("autoplay: "), std::string::npos);
+}
