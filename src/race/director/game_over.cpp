@@ -59,8 +59,14 @@ void RaceScene::onGameOver() {
 
 void RaceScene::onResultsShown() {
   if (!RaceRunOptions::autoplay) return;
-  // Nothing waits for a tap under --autoplay: the run ends on a later frame,
-  // with status 1 when the report it was asked for could not be written.
+  // Nothing waits for a tap under --autoplay: with races left the player goes
+  // back to the garage, which starts the next one; after the last the run
+  // ends on a later frame, with status 1 when the report it was asked for
+  // could not be written.
+  if (--RaceRunOptions::racesLeft > 0 && !reportFailed_) {
+    DelayInvoke::delayDo([] { MsgFacade::sendMsg(MsgFacade::MsgType::BackToGarage); }, 0);
+    return;
+  }
   sl::World* w = &world();
   const int status = reportFailed_ ? 1 : 0;
   DelayInvoke::delayDo([w, status] { w->requestQuit(status); }, 0);

@@ -6,6 +6,7 @@
 #include "core/config/config_enums.h"
 #include "core/global/xglobal.h"
 #include "platform/core/log.h"
+#include "profile/local_db.h"
 #include "race/director/race_options.h"
 #include "race/director/race_scene.h"
 #include "vehicle/car_controller.h"
@@ -56,6 +57,22 @@ sl::Json bonus(const CarHudLink& hud) {
   return b;
 }
 
+// The profile as it stands after the race's booking (plain amounts, the salt
+// removed), so a career can be followed line by line.
+sl::Json profile() {
+  sl::Json p;
+  p["gold"] = LocalDB::plainGold();
+  p["diamonds"] = LocalDB::plainDiamond();
+  p["stars"] = LocalDB::totalStar;
+  sl::Json cars = sl::Json::array();
+  const int n = XGameConfigs::instance ? static_cast<int>(XGameConfigs::instance->cars.size()) : 0;
+  for (int i = 0; i < n; ++i)
+    if (LocalDB::isCarUnlocked(i)) cars.push_back(i);
+  p["cars"] = cars;
+  p["car"] = LocalDB::curCarIdx;
+  return p;
+}
+
 }  // namespace
 
 sl::Json raceReport(const RaceScene& race) {
@@ -76,6 +93,7 @@ sl::Json raceReport(const RaceScene& race) {
   out["seed"] = RaceRunOptions::seed;
   out["cars"] = cars;
   out["bonus"] = bonus(RaceContext::of(race.world()).hud());
+  out["profile"] = profile();
   return out;
 }
 
