@@ -24,8 +24,8 @@ class GarageTips {
   virtual ~GarageTips() = default;
   // The "rate the game" prompt (the RatePush tip).
   virtual void showRatePush();
-  // Closes the rating prompt when it is showing.
-  virtual void onBack() {}
+  // Closes the rating prompt when it is showing; true when it did.
+  virtual bool onBack() { return false; }
   // The default: logs the missing presenter once and shows nothing.
   static GarageTips& silent();
 };

@@ -145,7 +145,7 @@ bool pickAutoplayMatch(int& level, int& match) {
 // Under --autoplay the garage plays the next race of the career by itself, a
 // frame after it is set up, unless a race is already loading (--match).
 void GarageScene::startAutoplayRace() {
-  if (!RaceRunOptions::autoplay || RaceRunOptions::racesLeft <= 0) return;
+  if (RaceRunOptions::racesLeft <= 0) return;
   startRoutine(DelayInvoke::start(
       [self = ref<GarageScene>()] {
         GarageScene* g = self.get();

@@ -25,6 +25,7 @@
 #include "profile/local_db.h"
 #include "profile/profile_hooks.h"
 #include "profile/xuser.h"
+#include "race/director/race_options.h"
 
 namespace {
 constexpr float kLoginRewardDelay = 0.2f;  // s after arriving before the login reward opens
@@ -223,10 +224,17 @@ void GarageScene::init() {
     LocalDB::updateCurCarIdx(0);
     LocalDB::updateForceGuide(false);
   }
+  // The first arrival of a run shows the title over the showroom; the
+  // arrival popups then wait for its start button.
+  const bool greet = !RaceRunOptions::autoplay && !titleShown && uiMainMenu;
+  if (greet) titleShown = true;
+  holdArrivalPopups_ = greet;
   SetState(State::Garage, true);
+  holdArrivalPopups_ = false;
   SetGarageState(GarageState::CarList, true);
   setActive(buyCarTip, false);
-  startAutoplayRace();
+  if (greet) MsgFacade::sendMsg(MsgFacade::MsgType::ShowMainMenu);
+  if (RaceRunOptions::autoplay) startAutoplayRace();
 }
 
 void GarageScene::createSwatches() {
@@ -403,6 +411,7 @@ void GarageScene::leaveState(State st) {
 // login reward 0.2 s later (and nothing more), else the rating prompt after a
 // happy race.
 void GarageScene::arrivalPopups() {
+  if (holdArrivalPopups_) return;
   if (XGlobal::hasNotice) MsgFacade::sendMsg(MsgFacade::MsgType::ShowNoticeDlg);
   if (LocalDB::hasLoginReward) {
     startRoutine(DelayInvoke::start(
@@ -566,7 +575,9 @@ void GarageScene::showPopup(PopupState p, ShopTab shopState) {
   }
   BaseUI* d = popupDialog(p);
   if (!d) {
+    // Nothing is shown, so nothing is left open for the back key to close.
     sl::log::info("garage: no dialog for the {} popup in the scene; skipped", popupStateName(p));
+    curPopupState = PopupState::None;
     return;
   }
   d->show(nullptr);
@@ -601,8 +612,13 @@ void GarageScene::OnBack() {
     return;
   }
   if (curState == State::Garage) {
-    tips_->onBack();
-    if (curGarageState != GarageState::CarList) SetGarageState(GarageState::CarList);
+    if (tips_->onBack()) return;
+    // From the car list itself the back key leads to the title, whose own
+    // back is the exit prompt: the game always has a way out.
+    if (curGarageState != GarageState::CarList)
+      SetGarageState(GarageState::CarList);
+    else if (uiMainMenu)
+      SetState(State::MainMenu);
   }
 }
 

@@ -36,6 +36,8 @@ class GarageScene : public sl::Component, public MsgMediator {
  public:
   static inline sl::Ref<GarageScene> instance;
   static inline AntiAliasingLevel curAntiLevel = AntiAliasingLevel::X0;
+  // The title menu greets the first arrival of a run, not the returns from races.
+  static inline bool titleShown = false;
   static constexpr int PAINT_PRICE = 2;             // diamonds per colour
   static constexpr float ACC_SHOWN_SPEED = 27.78f;  // m/s: acceleration shows as 0..100 km/h time
   static constexpr float kSwatchSpacing = 80;       // canvas units between paint swatches
@@ -174,6 +176,7 @@ class GarageScene : public sl::Component, public MsgMediator {
 
   GarageTips* tips_ = &GarageTips::silent();
   bool tutorialPendingAtStart_ = false;
+  bool holdArrivalPopups_ = false;
 };
 
 template <class Link>
