@@ -69,10 +69,10 @@ struct GarageFixture : testing::Test {
   FakeTips tips;
   GarageScene* garage = nullptr;
 
-  static constexpr const char* kDialogs[] = {"MissionDlg",   "ShopDlg",    "DriverInfoDlg", "LoginRewardDlg",
-                                             "FreeCoinDlg",  "CDKeyDlg",   "SettingDlg",    "MaintainDlg",
-                                             "MaintainTimerDlg", "NoticeDlg", "CarSaleDlg",  "UISelectMatch",
-                                             "UISelectLevel"};
+  static constexpr const char* kDialogs[] = {
+      "MissionDlg", "ShopDlg",       "DriverInfoDlg", "LoginRewardDlg",   "FreeCoinDlg",
+      "CDKeyDlg",   "SettingDlg",    "MaintainDlg",   "MaintainTimerDlg", "NoticeDlg",
+      "CarSaleDlg", "UISelectMatch", "UISelectLevel"};
 
   void SetUp() override {
     LocalDB::setStore(store.get());
@@ -130,9 +130,7 @@ struct GarageFixture : testing::Test {
   void seconds(float s) { frames(static_cast<int>(s * 60) + 1); }
 
   FakeDlg& dlg(const char* name) { return *world->find(name)->getComponent<FakeDlg>(); }
-  sl::SceneObject* ui(const char* path) {
-    return world->find(std::string("UIGarage/UIGarage/") + path);
-  }
+  sl::SceneObject* ui(const char* path) { return world->find(std::string("UIGarage/UIGarage/") + path); }
   bool shown(const char* path) {
     sl::SceneObject* o = ui(path);
     return o && o->activeInHierarchy();

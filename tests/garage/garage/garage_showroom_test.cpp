@@ -145,7 +145,8 @@ TEST_F(Showroom, StatTextsShowTheBarsClampedValues) {
   car.topSpeed = XGameConfigs::instance->maxTopSpeed + 100;
   garage->updateCurCar(0, true);
   char expected[32];
-  std::snprintf(expected, sizeof expected, "%g km/h", static_cast<double>(XGameConfigs::instance->maxTopSpeed));
+  std::snprintf(expected, sizeof expected, "%g km/h",
+                static_cast<double>(XGameConfigs::instance->maxTopSpeed));
   EXPECT_EQ(textAt("CarArgument/TopSpd"), expected);
   EXPECT_NE(textAt("CarArgument/BG-CarValue/Lab-Value"), "0");
 }
