@@ -128,11 +128,11 @@ def top_bar():
         currency("Star", "star", -470, "0"),
         currency("Gold", "coin", -250, "0"),
         currency("Diamond", "diamond", -30, "0"),
-        round_button("BtnMission", rect((1, 1), (-66, -160), (96, 96)), "trophy", "MISSIONS"),
-        round_button("BtnShop", rect((1, 1), (-66, -270), (96, 96)), "diamond", "SHOP"),
-        round_button("BtnFreeGold", rect((1, 1), (-66, -380), (96, 96)), "coin", "FREE GOLD", new=True),
-        round_button("BtnDriver", rect((1, 1), (-66, -490), (96, 96)), "trophy", "DRIVER"),
-        round_button("BtnSetting", rect((1, 1), (-66, -600), (96, 96)), "gear", "SETTINGS"),
+        round_button("BtnMission", rect((1, 1), (-66, -150), (88, 88)), "trophy", "MISSIONS"),
+        round_button("BtnShop", rect((1, 1), (-66, -250), (88, 88)), "diamond", "SHOP"),
+        round_button("BtnFreeGold", rect((1, 1), (-66, -350), (88, 88)), "coin", "FREE GOLD", new=True),
+        round_button("BtnDriver", rect((1, 1), (-66, -450), (88, 88)), "trophy", "DRIVER"),
+        round_button("BtnSetting", rect((1, 1), (-66, -550), (88, 88)), "gear", "SETTINGS"),
     ])
     # The per-button cost of the bar's anchor: the round buttons hang below it.
     tip = node("BuyCarTip", [rect((0.5, 0.5), (0, -300), (560, 300), pivot=(0.5, 1)),
@@ -234,10 +234,10 @@ def operate_menu():
 
 def operate_color():
     return node("OperateColor", [full()], [
-        node("Panel", [rect((0.5, 0), (60, 20), (1000, 200), pivot=(0.5, 0)), image(PANEL, "ui/icons/panel")], [
+        node("Panel", [rect((0.5, 0), (0, 20), (980, 200), pivot=(0.5, 0)), image(PANEL, "ui/icons/panel")], [
             node("Accent", [rect((0, 1), (0, -4), (-24, 5), pivot=(0.5, 1), anchor_max=(1, 1)),
                             image(ACCENT, "rounded:2")])]),
-        node("Bottom", [rect((0.5, 0), (60, 20), (1000, 200), pivot=(0.5, 0))], [
+        node("Bottom", [rect((0.5, 0), (0, 20), (980, 200), pivot=(0.5, 0))], [
             node("CarTitle", [rect((0, 1), (24, -14), (600, 44), pivot=(0, 1))], [
                 node("NotMoveNode", [full()], [
                     node("Range", [rect((0, 0.5), (20, 0), (40, 40)),
@@ -250,12 +250,14 @@ def operate_color():
                 label("Lab-Value", "0", 40, rect((1, 0.5), (0, 0), (130, 44), pivot=(1, 0.5)), ACCENT, "MiddleRight"),
             ]),
         ]),
-        node("Colors", [rect((0.5, 0), (-370, 110), (720, 70), pivot=(0, 0.5))]),
-        button("Btn-Painting", rect((0.5, 0), (440, 90), (190, 76)), "PAINT", "ui/icons/btn_orange", children=[
+        # Swatches sit 80 units apart in the row; the row is drawn at 0.6 so
+        # the whole colour table fits beside the paint button.
+        dict(node("Colors", [rect((0.5, 0), (-470, 95), (800, 70), pivot=(0, 0.5))]), scale=[0.6, 0.6, 1]),
+        button("Btn-Painting", rect((0.5, 0), (400, 50), (160, 70)), "PAINT", "ui/icons/btn_orange", children=[
             node("Icon", [rect((0.5, 1), (0, 22), (120, 34)), image("#141d33e0", "rounded:14")], [
                 icon("Diamond", "diamond", rect((0, 0.5), (20, 0), (28, 28))),
                 label("Price", "0", 30, rect((0, 0.5), (44, 0), (70, 34), pivot=(0, 0.5)), WHITE, "MiddleLeft")])]),
-        button("ads", rect((0.5, 0), (440, 180), (190, 56)), "FREE BY VIDEO", "ui/icons/btn_green", caption_size=26,
+        button("ads", rect((0.5, 0), (-160, 150), (220, 46)), "FREE BY VIDEO", "ui/icons/btn_green", caption_size=24,
                active=False),
     ], active=False)
 
@@ -313,9 +315,9 @@ def main_menu():
 
 
 def paint_item():
-    return node("UIPaintListItem", [rect((0, 0.5), (0, 0), (62, 62)), image(WHITE, "disc", raycast=True),
+    return node("UIPaintListItem", [rect((0, 0.5), (0, 0), (64, 64)), image(WHITE, "rounded:32", raycast=True),
                                     {"type": "UIButton"}], [
-        node("Gloss", [rect((0.5, 0.5), (-8, 10), (22, 14)), image("#ffffff50", "disc")]),
+        node("Gloss", [rect((0.5, 0.5), (-9, 11), (22, 14)), image("#ffffff60", "rounded:7")]),
         node("Icon-Lock", [rect((1, 0), (-8, 8), (28, 28)), image("#0a0f1ee0", "disc")], [
             icon("Icon", "lock", rect((0.5, 0.5), (0, 0), (18, 18)))]),
     ])

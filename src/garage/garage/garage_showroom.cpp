@@ -21,6 +21,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/rect_transform.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
 
@@ -151,6 +152,10 @@ void GarageScene::updateCarProperty(int carIdx, float performance) {
   auto bar = [](const sl::Ref<UIProgressBar>& b, float v) -> float {
     UIProgressBar* p = b.get();
     if (!p) return v;
+    // A bar set while the garage UI was hidden (behind the title) kept the
+    // value but not the fill: slide it from empty now that it shows.
+    if (const sl::RectTransform* fill = p->valueTransform.get())
+      if (std::fabs(fill->width() - p->valueToSize(p->Value())) > 0.5f) p->Value(0);
     p->Value(v);
     return p->Value();
   };
