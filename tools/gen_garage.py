@@ -9,6 +9,7 @@ them only together with it. Colours, fonts and panels follow the race HUD
 Run from the repository root; unchanged, it rewrites its files byte for byte.
 """
 import json
+import math
 import os
 
 BEBAS = "fonts/BebasNeue-Bold.otf"
@@ -404,6 +405,7 @@ def scene():
                               mesh("cylinder", [5.4, 0.12, 5.4], "#262a36", specular=0.6, shininess=80,
                                    reflectivity=0.3)],
                 position=[0, 0.08, 0], rotation=[0, 145, 0]),
+            light_ring(),
             spotlight("SpotFront", 0, -2.5),
             spotlight("SpotLeft", -3.2, 1.5),
             spotlight("SpotRight", 3.2, 1.5),
@@ -413,11 +415,32 @@ def scene():
                 position=[x, 3.1, 8.6]) for i, x in enumerate([-9, -4.5, 4.5, 9])
         ] + [
         ]),
-        obj("GarageScene", [{"type": "GarageScene", "bgMusicName": "BGM-Garage"}]),
+        obj("GarageScene", [{"type": "GarageScene", "bgMusicName": "BGM-Garage", "carUnlockEffect": "FxCarUnlock"}]),
         obj("UIGarage", [{"type": "Canvas", "sortOrder": 10}, {"type": "UILayout", "layout": "UIGarage"}]),
         obj("UIMainMenuCanvas", [{"type": "Canvas", "sortOrder": 20}, {"type": "UILayout", "layout": "UIMainMenu"}]),
     ]
     return {"objects": objects}
+
+
+def unlock_effect():
+    """The burst of gold sparks and a rising glow when a car is bought or upgraded."""
+    return {"name": "FxCarUnlock", "components": [
+        {"type": "ParticleSystem", "maxParticles": 160, "emissionRate": 0, "bursts": [{"time": 0, "count": 120}],
+         "duration": 0.3, "looping": False, "lifetime": [0.8, 1.6], "speed": [3, 7], "size": [0.06, 0.14],
+         "coneAngle": 70, "gravity": [0, -3, 0], "drag": 1.2, "sizeStart": 1, "sizeEnd": 0.3,
+         "colorStart": [1, 0.85, 0.35, 1], "colorEnd": [1, 0.45, 0.05, 0], "blend": "Additive"},
+        {"type": "FxAutoDestruct"}],
+        "rotation": [-90, 0, 0]}
+
+
+def light_ring():
+    """Lamps round the turntable's rim, slowly circling it."""
+    lamps = []
+    for i in range(8):
+        a = 2 * 3.14159265 * i / 8
+        lamps.append(obj("Lamp%d" % i, [{"type": "LightSprite", "color": "#ffb347", "size": 0.5, "intensity": 0.8}],
+                         position=[round(2.85 * math.cos(a), 4), 0.12, round(2.85 * math.sin(a), 4)]))
+    return obj("LightRing", [{"type": "AutoRotate", "axis": 1, "angularSpeed": 12}], children=lamps)
 
 
 def write(path, doc, compact=False):
@@ -437,6 +460,7 @@ def main():
     write(os.path.join(root, "assets/ui/UIGarage.json"), garage_ui())
     write(os.path.join(root, "assets/ui/UIMainMenu.json"), main_menu())
     write(os.path.join(root, "assets/templates/UIPaintListItem.json"), paint_item())
+    write(os.path.join(root, "assets/templates/FxCarUnlock.json"), unlock_effect())
     write(os.path.join(root, "assets/scenes/Garage_new.json"), scene(), compact=True)
 
 

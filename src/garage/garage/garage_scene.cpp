@@ -54,14 +54,11 @@ sl::Ref<T> componentNamed(sl::World& w, std::string_view name) {
 
 template <class T>
 sl::Ref<T> componentAt(sl::SceneObject* root, const char* path) {
-  sl::SceneObject* o = root ? root->find(path) : nullptr;
-  T* c = o ? o->getComponent<T>() : nullptr;
-  return c ? c->template ref<T>() : sl::Ref<T>();
+  return Tools::componentAt<T>(root, path);
 }
 
 sl::Ref<sl::SceneObject> objectAt(sl::SceneObject* root, const char* path) {
-  sl::SceneObject* o = root ? root->find(path) : nullptr;
-  return o ? o->ref() : sl::Ref<sl::SceneObject>();
+  return Tools::objectAt(root, path);
 }
 
 void setActive(const sl::Ref<sl::SceneObject>& o, bool on) {
@@ -218,7 +215,10 @@ void GarageScene::init() {
   applyStoredColours();
   setBarMaxima();
   updateNums();
-  setActive(uiLoadingCanvas, false);
+  // A loading screen still busy (a race asked for on the command line, or
+  // the garage itself arriving) hides itself once its load is done.
+  if (UILoading* l = UILoading::instance.get(); !l || !l->loadingOperation || l->loadingComplete)
+    setActive(uiLoadingCanvas, false);
   if (sl::Text* t = totalStar.get()) t->setText(std::to_string(LocalDB::totalStar));
   if (LocalDB::hasForceGuide) {
     LocalDB::updateCurCarIdx(0);

@@ -156,6 +156,7 @@ class GarageScene : public sl::Component, public MsgMediator {
   void arrivalPopups();
   void showBuyCarTip();
   void onBuyCarTipGetNow();
+  void grantCar(int carIdx);
   void lowerCamera(bool down);
   void playStatPanel(const char* state);
   void showBackButton(bool on);

@@ -207,13 +207,14 @@ void GarageScene::onBuyCar() {
   if (type != PriceType::Gold && type != PriceType::Diamond) return;
   const int car = curCarIdx;
   doBuy(
-      type, static_cast<float>(carPrice(car)),
-      [this, car] {
-        showCarEffect();
-        LocalDB::updateCarUnlocked(car, true);
-        updateCurCar(curCarIdx, true);
-      },
-      nullptr);
+      type, static_cast<float>(carPrice(car)), [this, car] { grantCar(car); }, nullptr);
+}
+
+// What a purchase gives, in the frame the money was taken.
+void GarageScene::grantCar(int carIdx) {
+  showCarEffect();
+  LocalDB::updateCarUnlocked(carIdx, true);
+  updateCurCar(curCarIdx, true);
 }
 
 void GarageScene::showBuyCarTip() {
@@ -237,9 +238,7 @@ void GarageScene::onBuyCarTipGetNow() {
   doBuy(
       type, static_cast<float>(buyCarTipPrice(car)),
       [this, car] {
-        showCarEffect();
-        LocalDB::updateCarUnlocked(car, true);
-        updateCurCar(curCarIdx, true);
+        grantCar(car);
         setPopupState(PopupState::None);
       },
       [this, self] {
