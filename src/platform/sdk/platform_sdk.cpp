@@ -164,6 +164,10 @@ void PlatformSdk::openStorePage() {
 }
 
 void PlatformSdk::exitApp() {
+  if (card_ == Card::ExitPrompt) {  // asked again while it is up: "no"
+    card_ = Card::None;
+    return;
+  }
   if (card_ != Card::None) return;
   log::info("exit prompt");
   card_ = Card::ExitPrompt;

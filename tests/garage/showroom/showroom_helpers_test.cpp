@@ -8,8 +8,10 @@
 #include "core/bus/msg_facade.h"
 #include "garage/garage/garage_fixture.h"
 #include "garage/menu/ui_main_menu.h"
+#include "garage/showroom/car_in_garage.h"
 #include "garage/showroom/drag_rotate.h"
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/ui_events.h"
 
 namespace {
@@ -97,6 +99,25 @@ TEST_F(Turntable, TurnedToASetAngleItStaysThereUntilReleased) {
   EXPECT_GT(std::fabs(yaw() - 145), 1);
 }
 
+TEST(CarInGarage, PutsTheModelsTurningCentreOnThePivotAndNamesTheBody) {
+  sl::World world;
+  sl::SceneObject* table = world.createObject("Turntable");
+  sl::SceneObject* model = world.createObject("Model", &table->transform());
+  sl::SceneObject* body =
+      world.createObject("Body", &world.createObject("Meshes", &model->transform())->transform());
+  body->addComponent<sl::MeshRenderer>();
+  sl::SceneObject* centre = world.createObject("Centre", &model->transform());
+  centre->transform().setLocalPosition({0, 0, 0.4f});
+  auto* car = model->addComponent<CarInGarage>();
+  car->centerAxis = centre->ref();
+  world.frame(kFrame);
+  EXPECT_NEAR(model->transform().localPosition().z, -0.4f, 1e-6);
+  EXPECT_FALSE(car->enabled());
+  car->setPaint({0.2f, 0.4f, 0.6f, 0.5f});
+  ASSERT_TRUE(body->getComponent<sl::MeshRenderer>()->material);
+  EXPECT_FLOAT_EQ(body->getComponent<sl::MeshRenderer>()->material->color.g, 0.4f);
+}
+
 // ---- the title menu --------------------------------------------------------
 
 struct TitleMenu : GarageFixture {
@@ -130,6 +151,9 @@ TEST_F(TitleMenu, BackKeyOnTheTitleAsksBeforeQuitting) {
   EXPECT_FALSE(world->quitRequested());
   sl::PlatformSdk::instance().closeCard();  // "keep playing"
   EXPECT_EQ(garage->curState, State::MainMenu);
+  MsgFacade::sendMsg(MsgFacade::MsgType::OnBack);
+  MsgFacade::sendMsg(MsgFacade::MsgType::OnBack);  // back again answers "no"
+  EXPECT_EQ(sl::PlatformSdk::instance().card(), sl::PlatformSdk::Card::None);
   MsgFacade::sendMsg(MsgFacade::MsgType::OnBack);
   sl::PlatformSdk::instance().confirmExit();
   EXPECT_TRUE(world->quitRequested());
