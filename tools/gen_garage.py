@@ -353,6 +353,27 @@ def spotlight(name, x, z, colour="#fff1dc"):
     ])
 
 
+def skyline():
+    """Towers of the city behind the glass: dark blocks with lit windows, hazed by the fog."""
+    towers = []
+    x = -34.0
+    i = 0
+    while x < 34:
+        # A fixed sequence, so the file is the same on every run. The towers
+        # stand beyond the fog's reach as dark silhouettes on the night sky.
+        h = 8 + (i * 37 % 11) * 2.2
+        w = 3 + (i * 13 % 5) * 0.8
+        z = 34 + (i * 7 % 4) * 5
+        lit = 0.03 + (i * 5 % 3) * 0.015
+        towers.append(obj("Tower%d" % i, [mesh("box", [w, h, 3], "#0b1020", fog=False,
+                                                emission=[round(lit * 0.8, 3), round(lit, 3),
+                                                          round(lit * 1.6, 3), 1.0])],
+                          position=[round(x + w / 2, 3), round(h / 2, 3), z]))
+        x += w + 0.6 + (i * 3 % 4) * 0.5
+        i += 1
+    return towers
+
+
 def camera_controller():
     base = [0, 1.95, -7.4]
     low = [0, 1.2, -6.2]
@@ -380,7 +401,7 @@ def scene():
         obj("Environment", [{"type": "SceneEnvironment", "skyTop": "#05070d", "skyHorizon": "#141a2c",
                              "skyGround": "#07080c", "sunColor": "#fff0dc", "sunSize": 0,
                              "ambientSky": [0.42, 0.44, 0.55], "ambientGround": [0.16, 0.15, 0.18],
-                             "fog": True, "fogColor": "#0b0e18", "fogStart": 18, "fogEnd": 60}]),
+                             "fog": True, "fogColor": "#141a2c", "fogStart": 16, "fogEnd": 70}]),
         obj("Sun", [{"type": "Light", "color": "#fff3e4", "intensity": 0.95}], rotation=[52, 160, 0]),
         obj("MainCamera", [{"type": "Camera", "fieldOfView": 42, "nearClip": 0.3, "farClip": 120, "clear": "Sky"},
                            {"type": "AudioListener"}, {"type": "Animator", "controller": camera_controller()}],
@@ -390,7 +411,14 @@ def scene():
             obj("Floor", [mesh("plane", [60, 1, 60], "#15161c", specular=0.7, shininess=90, reflectivity=0.35)]),
             obj("FloorGrid", [mesh("plane", [14, 1, 14], "#1d2030", specular=0.8, shininess=120, reflectivity=0.4)],
                 position=[0, 0.005, 0]),
-            obj("BackWall", [mesh("box", [40, 12, 0.4], "#0e1220", specular=0.1)], position=[0, 6, 9]),
+            # The back is a glass front onto the city at night: a low wall,
+            # window posts and a header, the skyline beyond.
+            obj("BackWall", [mesh("box", [40, 0.9, 0.4], "#0e1220", specular=0.1)], position=[0, 0.45, 9]),
+            obj("Header", [mesh("box", [40, 1.4, 0.4], "#0c101b")], position=[0, 6.5, 9]),
+        ] + [
+            obj("Post%d" % i, [mesh("box", [0.25, 6, 0.3], "#151a28", specular=0.3)], position=[x, 3.5, 9])
+            for i, x in enumerate([-10, -6, -2, 2, 6, 10])
+        ] + skyline() + [
             obj("WallStripe", [mesh("box", [40, 0.06, 0.1], "#7a3c0c", emission=[0.6, 0.3, 0.06, 1.0])],
                 position=[0, 0.5, 8.75]),
             obj("LeftWall", [mesh("box", [0.4, 12, 30], "#0c101b")], position=[-12, 6, 0]),
