@@ -1,6 +1,7 @@
 // The turntable (drag to spin, the release speed, the idle spin, turning to a
 // set angle) and the title menu (its start button without an animation end,
-// the back key's exit prompt) on the real garage scene.
+// the back key's exit prompt) on the real garage scene, the model centring
+// and the callout's line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,9 +11,14 @@
 #include "garage/menu/ui_main_menu.h"
 #include "garage/showroom/car_in_garage.h"
 #include "garage/showroom/drag_rotate.h"
+#include "garage/showroom/ui_comment_board.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_events.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -166,6 +172,57 @@ TEST_F(TitleMenu, TheGaragesBackKeyNeverPromptsWhileTheTitleIsAway) {
   MsgFacade::sendMsg(MsgFacade::MsgType::OnBack);
   EXPECT_EQ(sl::PlatformSdk::instance().card(), sl::PlatformSdk::Card::None);
   EXPECT_EQ(garage->curGarageState, GarageState::CarList);
+}
+
+}  // namespace
+
+// ---- the callout -------------------------------------------------------------
+
+namespace {
+
+TEST(UICommentBoard, TheLineEndFollowsItsSpotOnTheScreen) {
+  sl::World world;
+  world.addSystem(sl::RenderSystem::createNull(world, {1280, 720}));
+  sl::UISystem& ui = sl::UISystem::of(world);
+  sl::SceneObject* cam = world.createObject("MainCamera");
+  cam->setTag("MainCamera");
+  cam->addComponent<sl::Camera>();
+  sl::SceneObject* spot = world.createObject("Wheel");
+  spot->transform().setPosition({0, 0, 10});  // straight ahead: the screen's centre
+  sl::SceneObject* canvas = world.createObject("Canvas");
+  canvas->addComponent<sl::RectTransform>();
+  canvas->addComponent<sl::UICanvas>();
+  sl::SceneObject* board = world.createObject("Board", &canvas->transform());
+  auto* boardRect = board->addComponent<sl::RectTransform>();
+  boardRect->anchorMin = {0, 0};
+  boardRect->anchorMax = {1, 1};
+  boardRect->sizeDelta = {0, 0};
+  auto make = [&](const char* name) {
+    auto* r = world.createObject(name, &board->transform())->addComponent<sl::RectTransform>();
+    r->sizeDelta = {10, 10};
+    return r;
+  };
+  sl::RectTransform* start = make("Start");
+  start->anchoredPosition = {-300, 200};
+  sl::RectTransform* end = make("End");
+  sl::RectTransform* lineRect = make("Line");
+  auto* line = lineRect->object().addComponent<sl::Image>();
+  auto* callout = board->addComponent<UICommentBoard>();
+  callout->lineStart = start->ref<sl::RectTransform>();
+  callout->lineEnd = end->ref<sl::RectTransform>();
+  callout->worldEndpoint = spot->ref();
+  callout->lineRenderer = line->ref<sl::Image>();
+  // A window lays the UI out as it paints; the callout reads the last layout.
+  for (int i = 0; i < 3; ++i) {
+    world.frame(kFrame);
+    ui.layoutNow();
+  }
+  EXPECT_NEAR(end->anchoredPosition.x, 0, 1);
+  EXPECT_NEAR(end->anchoredPosition.y, 0, 1);
+  // The line runs from the board to the spot: centred between, as long as their distance.
+  EXPECT_NEAR(lineRect->anchoredPosition.x, -150, 1);
+  EXPECT_NEAR(lineRect->anchoredPosition.y, 100, 1);
+  EXPECT_NEAR(lineRect->size().x, std::sqrt(300.f * 300 + 200 * 200), 1);
 }
 
 }  // namespace
