@@ -107,6 +107,7 @@ int App::run() {
       }
     }
     RaceRunOptions::autoplay = options_.autoplay;
+    RaceRunOptions::racesLeft = options_.races;
     RaceRunOptions::reportFile = options_.report;
     RaceRunOptions::seed = seed;
     // A headless run repeats frame for frame, the loading screen's loads included.

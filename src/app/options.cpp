@@ -96,6 +96,10 @@ const std::vector<OptionSpec>& specs() {
       {"--match", "L:M", "race match M of map level L (from 1), or 'tutorial'", parseMatch},
       {"--autoplay", nullptr, "the player's car drives itself and every tap happens by itself",
        [](Options& o, std::string_view) { return o.autoplay = true; }},
+      {"--races", "N", "under --autoplay, play N races from the garage, then exit (default 1)",
+       [](Options& o, std::string_view v) {
+         return toNumber(v, o.races) && o.races >= 1 && o.races <= 100000;
+       }},
       {"--report", "FILE", "append one JSON line per race to FILE at game over",
        [](Options& o, std::string_view v) {
          o.report = v;

@@ -30,6 +30,7 @@ struct Options {
   int matchLevel = 0, matchIndex = 0;  // --match L:M, from 1 (0: none)
   bool matchTutorial = false;          // --match tutorial
   bool autoplay = false;
+  int races = 1;       // --races N: races an --autoplay run plays from the garage
   std::string report;  // JSON Lines, one per race
   bool hasMatch() const { return matchTutorial || matchLevel > 0; }
 };

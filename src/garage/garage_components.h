@@ -1,4 +1,5 @@
-// Registers the garage layer's components (the loading screen) under the names
+// Registers the garage layer's components (the loading screen, the garage
+// controller, the main menu and the showroom helpers) under the names
 // scenes use.
 #pragma once
 

@@ -144,8 +144,16 @@ TEST_F(Sdk, InterstitialBannerToastAndExit) {
   run(0.6f);
   EXPECT_EQ(platform.toastText(), "");
 
+  // The exit prompt asks first: closing it keeps playing, its quit ends the run.
+  OrvexSdk::Instance().OnExit();
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::ExitPrompt);
+  run(10);
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::ExitPrompt);
+  platform.closeCard();
+  EXPECT_EQ(platform.card(), sl::PlatformSdk::Card::None);
   EXPECT_FALSE(world.quitRequested());
   OrvexSdk::Instance().OnExit();
+  platform.confirmExit();
   EXPECT_TRUE(world.quitRequested());
   EXPECT_EQ(world.exitCode(), 0);
 }

@@ -111,3 +111,8 @@ std::string Tools::convertToHourTime(int64_t milliTime) {
   return pad(hours, milliTime < 36000000) + ":" + pad(minutes, minutes <= 9) + ":" +
          pad(seconds, seconds <= 9);
 }
+
+sl::Ref<sl::SceneObject> Tools::objectAt(sl::SceneObject* root, const char* path) {
+  sl::SceneObject* o = root ? root->find(path) : nullptr;
+  return o ? o->ref() : sl::Ref<sl::SceneObject>();
+}

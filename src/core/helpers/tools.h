@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
 
 namespace sl {
 class SceneObject;
@@ -41,6 +43,11 @@ class Tools {
   static sl::SceneObject* InstantiateRectTransform(const sl::SceneObject& element, sl::Transform* parent,
                                                    const sl::Vec2& anchoredPos, const sl::Vec3& localScale);
 
+  // The object at a child path of `root`, or the component of type T on it;
+  // empty when `root` is null or the path names nothing (or no such component).
+  static sl::Ref<sl::SceneObject> objectAt(sl::SceneObject* root, const char* path);
+  template <class T>
+  static sl::Ref<T> componentAt(sl::SceneObject* root, const char* path);
   // Destroys every child of `root`, last child first (at the end of the frame).
   static void DestroyChildren(sl::Transform& root);
 
@@ -49,3 +56,10 @@ class Tools {
   // Countdowns as HH:MM:SS.
   static std::string convertToHourTime(int64_t milliTime);
 };
+
+template <class T>
+sl::Ref<T> Tools::componentAt(sl::SceneObject* root, const char* path) {
+  sl::SceneObject* o = root ? root->find(path) : nullptr;
+  T* c = o ? o->template getComponent<T>() : nullptr;
+  return c ? c->template ref<T>() : sl::Ref<T>();
+}

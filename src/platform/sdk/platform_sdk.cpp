@@ -108,7 +108,7 @@ void PlatformSdk::toast(const std::string& text) {
 void PlatformSdk::tick(float unscaledDt) {
   if (paused_) return;
   if (toastRemaining_ > 0) toastRemaining_ = std::max(0.f, toastRemaining_ - unscaledDt);
-  if (card_ == Card::None) return;
+  if (card_ == Card::None || card_ == Card::ExitPrompt) return;
   cardRemaining_ -= unscaledDt;
   if (cardRemaining_ > 0) return;
   cardRemaining_ = 0;
@@ -164,7 +164,20 @@ void PlatformSdk::openStorePage() {
 }
 
 void PlatformSdk::exitApp() {
-  log::info("exit requested");
+  if (card_ == Card::ExitPrompt) {  // asked again while it is up: "no"
+    card_ = Card::None;
+    return;
+  }
+  if (card_ != Card::None) return;
+  log::info("exit prompt");
+  card_ = Card::ExitPrompt;
+  cardRemaining_ = 0;
+  ensureHost();
+}
+
+void PlatformSdk::confirmExit() {
+  if (card_ == Card::ExitPrompt) card_ = Card::None;
+  log::info("exit confirmed");
   if (World* w = World::current()) w->requestQuit(0);
 }
 

@@ -28,7 +28,8 @@ class PlatformSdk {
   // Which full-screen card is up. None: nothing covers the game. Rewarded: the
   // count-down runs; it ends Finished by itself, or Closed by the close button.
   // Interstitial: closes by its button or after interstitialSeconds.
-  enum class Card { None, Rewarded, Interstitial };
+  // ExitPrompt: "quit the game?" waits for the player's answer, no count-down.
+  enum class Card { None, Rewarded, Interstitial, ExitPrompt };
 
   static PlatformSdk& instance();
 
@@ -62,8 +63,13 @@ class PlatformSdk {
   void toast(const std::string& text);
   // Opens the store address (http or https only) in the desktop's browser.
   void openStorePage();
-  // Ends the program at the end of the running frame.
+  // The platform's exit prompt: a confirm card over the game (closing it, or
+  // the back key's second press answering no, keeps playing). A rewarded video
+  // or interstitial in progress is left alone.
   void exitApp();
+  // The prompt's "quit": ends the program at the end of the running frame,
+  // which commits and saves the profile as every quit does.
+  void confirmExit();
 
   // Advances count-downs and the toast; the card host calls it every frame.
   void tick(float unscaledDt);

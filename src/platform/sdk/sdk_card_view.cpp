@@ -88,6 +88,29 @@ void SdkCardView::buildCard(SceneObject& root) {
   close.addComponent<Button>()->onClick.add([](Button&) { PlatformSdk::instance().closeCard(); });
   card.setActive(false);
   card_ = card.ref();
+  buildExitPrompt(root);
+}
+
+// The exit prompt: the same panel with two answers; the back key's scrim
+// keeps the game behind from taking touches.
+void SdkCardView::buildExitPrompt(SceneObject& root) {
+  SceneObject& prompt = element(root, "ExitPrompt", kFull);
+  image(prompt, kScrim);
+  SceneObject& panel = element(prompt, "Panel", centred({0, 30}, {640, 320}));
+  image(panel, kPanel, "rounded:28");
+  image(element(panel, "Rule", centred({0, 70}, {120, 6})), kAccent, "rounded:3");
+  text(element(panel, "Title", centred({0, 115}, {600, 70})), "QUIT STREETLINE?", 46);
+  text(element(panel, "Line", centred({0, 20}, {600, 50})), "Your progress is saved.", 26);
+  SceneObject& quit = element(panel, "BtnQuit", centred({-130, -90}, {220, 80}));
+  image(quit, kAccent, "rounded:24");
+  text(element(quit, "Text", kFull), "QUIT", 34);
+  quit.addComponent<Button>()->onClick.add([](Button&) { PlatformSdk::instance().confirmExit(); });
+  SceneObject& stay = element(panel, "BtnCancel", centred({130, -90}, {220, 80}));
+  image(stay, Color(1, 1, 1, 0.16f), "rounded:24");
+  text(element(stay, "Text", kFull), "KEEP PLAYING", 30);
+  stay.addComponent<Button>()->onClick.add([](Button&) { PlatformSdk::instance().closeCard(); });
+  prompt.setActive(false);
+  exitPrompt_ = prompt.ref();
 }
 
 void SdkCardView::buildBanner(SceneObject& root) {
@@ -116,12 +139,14 @@ void SdkCardView::refresh(const PlatformSdk& sdk) {
   if (card_ && cardKind != shownCard_) {
     shownCard_ = cardKind;
     shownSeconds_ = -1;
-    card_->setActive(sdk.card() != PlatformSdk::Card::None);
+    const bool prompt = sdk.card() == PlatformSdk::Card::ExitPrompt;
+    card_->setActive(sdk.card() != PlatformSdk::Card::None && !prompt);
+    if (exitPrompt_) exitPrompt_->setActive(prompt);
     if (cardLine_)
       cardLine_->setText(sdk.card() == PlatformSdk::Card::Rewarded ? "Watch to the end to earn your reward"
                                                                    : "Your race continues in a moment");
   }
-  if (sdk.card() != PlatformSdk::Card::None && countdown_) {
+  if (sdk.card() != PlatformSdk::Card::None && sdk.card() != PlatformSdk::Card::ExitPrompt && countdown_) {
     const int seconds = static_cast<int>(std::ceil(sdk.cardRemaining()));
     if (seconds != shownSeconds_) {
       shownSeconds_ = seconds;

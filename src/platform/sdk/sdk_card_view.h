@@ -1,5 +1,5 @@
 // The desktop SDK's cards as UI: a full-screen "advertisement" card with its
-// count-down and close button, the banner strip and the toast bar. Built in
+// count-down and close button, the exit prompt, the banner strip and the toast bar. Built in
 // code under the card host and kept in step with PlatformSdk every frame.
 #pragma once
 
@@ -24,10 +24,11 @@ class SdkCardView {
 
  private:
   void buildCard(SceneObject& root);
+  void buildExitPrompt(SceneObject& root);
   void buildBanner(SceneObject& root);
   void buildToast(SceneObject& root);
 
-  Ref<SceneObject> card_, banner_, toast_;
+  Ref<SceneObject> card_, exitPrompt_, banner_, toast_;
   Ref<Text> cardTitle_, cardLine_, countdown_, toastText_;
   int shownCard_ = -1;
   int shownSeconds_ = -1;

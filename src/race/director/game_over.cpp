@@ -69,6 +69,7 @@ void RaceScene::onResultsBooked(const RaceBooking::Booked& booked) {
 void RaceScene::writePendingReport(const sl::Json* booked) {
   if (!pendingReport_) return;
   if (booked) (*pendingReport_)["booked"] = *booked;
+  addProfileReport(*pendingReport_);  // as the profile stands after the booking
   if (!appendReportLine(RaceRunOptions::reportFile, *pendingReport_)) reportFailed_ = true;
   pendingReport_.reset();
 }
@@ -76,7 +77,8 @@ void RaceScene::writePendingReport(const sl::Json* booked) {
 bool RaceScene::autoplayRaceDone() {
   if (!RaceRunOptions::autoplay) return false;
   writePendingReport(nullptr);
-  if (--RaceRunOptions::racesLeft > 0) return true;
+  // A career whose report cannot be written stops at once.
+  if (--RaceRunOptions::racesLeft > 0 && !reportFailed_) return true;
   // The run ends on a later frame, with status 1 when the report it was asked
   // for could not be written.
   sl::World* w = &world();

@@ -73,6 +73,21 @@ sl::Json career() {
                  CarUpgrade::level(car, UpgradeType::NosSpeed), CarUpgrade::level(car, UpgradeType::Handle)};
   c["purchases"] = AutoplayCareer::takePurchases();
   return c;
+
+// The profile as it stands after the race's booking (plain amounts, the salt
+// removed), so a career can be followed line by line.
+sl::Json profile() {
+  sl::Json p;
+  p["gold"] = LocalDB::plainGold();
+  p["diamonds"] = LocalDB::plainDiamond();
+  p["stars"] = LocalDB::totalStar;
+  sl::Json cars = sl::Json::array();
+  const int n = XGameConfigs::instance ? static_cast<int>(XGameConfigs::instance->cars.size()) : 0;
+  for (int i = 0; i < n; ++i)
+    if (LocalDB::isCarUnlocked(i)) cars.push_back(i);
+  p["cars"] = cars;
+  p["car"] = LocalDB::curCarIdx;
+  return p;
 }
 
 }  // namespace
@@ -97,7 +112,6 @@ sl::Json raceReport(const RaceScene& race) {
   out["bonus"] = bonus(RaceContext::of(race.world()).hud());
   // Rewards the career collected in the garage since the last line.
   out["collected"] = GarageCollect::takeReport();
-  out["career"] = career();
   return out;
 }
 
@@ -114,6 +128,11 @@ sl::Json bookedReport(const RaceBooking::Booked& booked) {
   for (const auto& [type, n] : booked.missions) missions[missionTypeName(type)] = n;
   b["missions"] = missions;
   return b;
+}
+
+void addProfileReport(sl::Json& line) {
+  line["profile"] = profile();
+  line["career"] = career();
 }
 
 bool appendReportLine(const std::string& file, const sl::Json& report) {

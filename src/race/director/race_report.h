@@ -15,6 +15,10 @@ sl::Json raceReport(const RaceScene& race);
 // car's stored wear after the race), "best_before", "best_after" (s, 0 for
 // none) and "missions" (each advance by its MissionType name).
 sl::Json bookedReport(const RaceBooking::Booked& booked);
+// Adds "profile" (gold, diamonds, stars, cars owned, the current car) and
+// "career" (the car's upgrade levels and what an autoplay career bought) as
+// the profile stands now: called once the race is booked.
+void addProfileReport(sl::Json& line);
 // Appends one line; a file that cannot be written is reported in one line on
 // stderr and false is returned.
 bool appendReportLine(const std::string& file, const sl::Json& line);
