@@ -47,6 +47,8 @@ bool parseMatch(Options& o, std::string_view v) {
 const std::vector<OptionSpec>& specs() {
   static const std::vector<OptionSpec> table = {
       {"--help", nullptr, "show this text", [](Options& o, std::string_view) { return o.help = true; }},
+      {"--version", nullptr, "print the version and the assets folder in use",
+       [](Options& o, std::string_view) { return o.version = true; }},
       {"--headless", nullptr, "no window and no sound, fixed 1/60 s frames, as fast as possible",
        [](Options& o, std::string_view) { return o.headless = true; }},
       {"--frames", "N", "stop after N frames",

@@ -7,6 +7,7 @@
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   long frames = -1;  // stop after this many frames (-1: run until quit)
   uint64_t seed = 0;

@@ -23,8 +23,12 @@ fs::path findRoot() {
   ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
   if (n > 0) {
     buf[n] = 0;
-    fs::path beside = fs::path(buf).parent_path() / "assets";
+    const fs::path bin = fs::path(buf).parent_path();
+    fs::path beside = bin / "assets";
     if (fs::exists(beside / "scenes")) return beside;
+    // An installed game: <prefix>/bin/streetline and <prefix>/share/streetline/assets.
+    fs::path installed = bin.parent_path() / "share" / "streetline" / "assets";
+    if (fs::exists(installed / "scenes")) return installed;
   }
   return STREETLINE_ASSETS_DIR;
 }

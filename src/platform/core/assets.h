@@ -15,7 +15,8 @@ using Json = nlohmann::json;
 class Assets {
  public:
   // The assets folder: $STREETLINE_ASSETS, else the one next to the binary,
-  // else the source tree's.
+  // else the installed one (<prefix>/share/streetline/assets beside
+  // <prefix>/bin), else the source tree's.
   static const std::filesystem::path& root();
   static void setRoot(const std::filesystem::path& p);
   static std::filesystem::path path(const std::string& relative) { return root() / relative; }

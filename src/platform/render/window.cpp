@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
+#include "platform/render/image_io.h"
 
 namespace sl {
 
@@ -27,6 +29,21 @@ void requestContext(bool gles) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
+// The game's icon on the title bar and in the task switcher (the desktop
+// entry's icon is the installed one); a missing file only logs.
+void setIcon(SDL_Window* w) {
+  const std::string path = Assets::path("icons/streetline-64.png").string();
+  Image icon = loadImage(path);
+  if (icon.width == 0) {
+    log::warn("window icon {}: {}", path, icon.error);
+    return;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                      icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(w, s);
+  SDL_FreeSurface(s);
+}
 }  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& error) {
@@ -45,6 +62,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& erro
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  setIcon(w);
   SDL_GLContext ctx = SDL_GL_CreateContext(w);
   if (!ctx) {
     error =
