@@ -73,6 +73,7 @@ sl::Json career() {
                  CarUpgrade::level(car, UpgradeType::NosSpeed), CarUpgrade::level(car, UpgradeType::Handle)};
   c["purchases"] = AutoplayCareer::takePurchases();
   return c;
+}
 
 // The profile as it stands after the race's booking (plain amounts, the salt
 // removed), so a career can be followed line by line.
