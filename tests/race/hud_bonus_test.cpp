@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/render/camera.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
@@ -160,6 +161,23 @@ TEST(HudFlash, WhiteFadesInAndOutAndHidesBlackStaysShownTransparent) {
   EXPECT_TRUE(mask.object().activeSelf());
   EXPECT_EQ(mask.color.r, 0);
   EXPECT_FLOAT_EQ(mask.color.a, 0);
+}
+
+TEST(HudGameOver, FinishEffectsBurstOnEveryPointInFrontOfTheCamera) {
+  TipsRig rig;
+  rig.hud->showCompleteFx({"FxImpact"});  // no camera yet: nothing happens
+  sl::SceneObject* cam = rig.world->createObject("Camera");
+  cam->setTag("MainCamera");
+  cam->addComponent<sl::Camera>();
+  sl::SceneObject* fxPos = rig.world->createObject("FxPos", &cam->transform());
+  fxPos->setActive(false);
+  for (const char* n : {"L", "C", "R"}) rig.world->createObject(n, &fxPos->transform());
+  rig.hud->showCompleteFx({"FxImpact"});
+  EXPECT_TRUE(fxPos->activeSelf());
+  for (sl::Transform* point : fxPos->transform().children()) {
+    ASSERT_EQ(point->children().size(), 1u) << point->object().name();
+    EXPECT_EQ(point->children()[0]->localPosition(), sl::Vec3(0));
+  }
 }
 
 // ---- game over on a built race ------------------------------------------------

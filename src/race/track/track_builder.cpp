@@ -269,8 +269,9 @@ sl::SceneObject* signBoard(sl::SceneObject* parent, const char* name, const Gant
   sl::MeshData quad = sl::makeBox({g.signSize.x, g.signSize.y, 0.12f});
   for (size_t i = 0; i < quad.positions.size(); ++i) {
     const Vec3& p = quad.positions[i];
-    // The word reads on the face toward the cars (the board's -z side is its back).
-    float u = p.z < 0 ? 0.5f - p.x / g.signSize.x : 0.5f + p.x / g.signSize.x;
+    // The word reads left to right from either side: seen from +z the board's
+    // +x lies on the viewer's left.
+    float u = p.z < 0 ? 0.5f + p.x / g.signSize.x : 0.5f - p.x / g.signSize.x;
     quad.uvs[i] = {u, 0.5f - p.y / g.signSize.y};
   }
   auto* mr = addRenderer(o, std::move(quad), track_textures::sign(word, bg, ink));
