@@ -302,6 +302,9 @@ void buildFinish(sl::SceneObject* o, const Ctx& c) {
 }
 
 void buildObstacle(sl::SceneObject* item, const TrackPlacement& it, size_t i, const Ctx& c) {
+  // Off the items' layer: wheels do not ride on them, and the wheels' ground
+  // rays keep their short list of road and item colliders.
+  item->setLayer(layer("Obstacle"));
   ItemModel model = obstacleModel(it.kind, static_cast<unsigned>(i) + c.d.scenery.seed);
   place(item, c.l.frameAt(it.at, it.lateral, kItemLift));
   addRenderer(item, std::move(model.mesh), nullptr);
