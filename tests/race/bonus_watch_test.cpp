@@ -16,6 +16,7 @@
 #include "race/bonus/bonus_rules.h"
 #include "race/bonus/bonus_watch.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_rig.h"
 #include "vehicle/race_context.h"
 
 namespace {
@@ -203,6 +204,44 @@ TEST(BonusWatch, ACarContactSpoilsTheBrushPastAndABarrierThePerfectDrift) {
   drift(false);
   EXPECT_EQ(rig.hud.perfectDrift, 1);
   EXPECT_EQ(rig.hud.tips, std::vector<TipType>{TipType::PerfectDrift});
+}
+
+}  // namespace
+
+namespace {
+
+// A real drift on the vehicle tests' flat road, watched.
+struct DrivenWatch : vehicletest::CarRig {
+  DrivenWatch() {
+    car->object().addComponent<XBonusWatch>();
+    driveUpTo(90);
+    steer(1);
+    frames(2);
+  }
+  // Drifts for `steps` physics steps, then lets the body swing back into Run.
+  void drift(int steps) {
+    setBrake(true);
+    frames(1);
+    setBrake(false);
+    frames(steps);
+    steer(0);
+    for (int i = 0; i < 300 && car->drive.state != vehicletest::State::Run; ++i) frames(1);
+  }
+};
+
+TEST(BonusWatch, ARealDriftCountsWhenItIsLongEnough) {
+  {
+    DrivenWatch rig;
+    rig.drift(20);
+    EXPECT_EQ(rig.car->drive.state, vehicletest::State::Run);
+    EXPECT_LT(rig.car->drift.curDriftDis, PerfectDriftRule::kMinDistance);
+    EXPECT_EQ(rig.hud.perfectDrift, 0);
+  }
+  DrivenWatch rig;
+  rig.drift(150);
+  EXPECT_EQ(rig.car->drive.state, vehicletest::State::Run);
+  EXPECT_GE(rig.car->drift.curDriftDis, PerfectDriftRule::kMinDistance);
+  EXPECT_EQ(rig.hud.perfectDrift, 1);
 }
 
 }  // namespace

@@ -180,6 +180,18 @@ TEST(HudGameOver, FinishEffectsBurstOnEveryPointInFrontOfTheCamera) {
   }
 }
 
+TEST(HudFlash, TheCountDownFlashesOnTheRealMask) {
+  TipsRig rig;
+  bool go = false;
+  rig.hud->startCountDown([&] { go = true; });
+  rig.run(1.15f);
+  EXPECT_TRUE(rig.hud->bgMask->object().activeSelf()) << "the first flash";
+  rig.run(4.2f);  // three flashes of 1.6 s, the last held 0.4 s
+  EXPECT_TRUE(go);
+  EXPECT_TRUE(GameUI::isReady);
+  EXPECT_FALSE(rig.hud->bgMask->object().activeSelf());
+}
+
 // ---- game over on a built race ------------------------------------------------
 
 struct SoundLog : RaceAudio {
