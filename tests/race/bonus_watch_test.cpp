@@ -173,6 +173,16 @@ TEST(BonusWatch, ThePlayerPassingACarCloseAndFastEarnsABrushPastTip) {
   EXPECT_EQ(rig.hud.tips, std::vector<TipType>{TipType::BrushPast});
 }
 
+TEST(BonusWatch, ACarOnTheRoadBelowIsNotPassed) {
+  WatchRig rig;
+  rig.me->drive.currentSpeedKPH = 130;
+  rig.other->object().transform().setPosition({2.7f, -9, 4});
+  rig.frames(0.1f);
+  rig.other->object().transform().setPosition({2.7f, -9, -1});
+  rig.frames(0.6f);
+  EXPECT_EQ(rig.hud.brushPastCount, 0);
+}
+
 TEST(BonusWatch, ACarContactSpoilsTheBrushPastAndABarrierThePerfectDrift) {
   WatchRig rig;
   rig.me->drive.currentSpeedKPH = 130;

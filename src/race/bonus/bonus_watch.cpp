@@ -16,6 +16,8 @@
 
 namespace {
 constexpr float kDefaultHalfWidth = 0.9f;  // metres, a car without a box collider
+constexpr float kMaxHeightGap = 2.5f;      // metres between two cars on one road
+constexpr float kFarAway = 1e6f;
 
 XCarController* carOf(sl::SceneObject* o) {
   if (!o) return nullptr;
@@ -108,7 +110,7 @@ void XBonusWatch::update() {
 
 void XBonusWatch::brushPastStep(const XCarController& me, float now) {
   const sl::Transform& t = me.object().transform();
-  const sl::Vec3 pos = t.position(), fwd = t.forward(), right = t.right();
+  const sl::Vec3 pos = t.position(), fwd = t.forward(), right = t.right(), up = t.up();
   const float kph = std::abs(me.drive.currentSpeedKPH);
   for (int i = 0; i < count_; ++i) {
     const XCarController* other = cars_[i].get();
@@ -120,7 +122,9 @@ void XBonusWatch::brushPastStep(const XCarController& me, float now) {
     }
     wasActive_[i] = true;
     const sl::Vec3 d = other->object().transform().position() - pos;
-    const float gap = std::abs(glm::dot(d, right)) - myHalfWidth_ - halfWidths_[i];
+    // A car on the deck above or the road below is never alongside.
+    const bool level = std::abs(glm::dot(d, up)) < kMaxHeightGap;
+    const float gap = level ? std::abs(glm::dot(d, right)) - myHalfWidth_ - halfWidths_[i] : kFarAway;
     brushPast_.observe(i, now, glm::dot(d, fwd), gap, kph);
   }
 }
