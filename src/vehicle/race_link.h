@@ -20,7 +20,8 @@ enum class TipType : int32_t {
   CityBreak = 2,
   SafeDrive = 3,
   BrushPast = 4,
-  PerfectNitro = 5
+  PerfectNitro = 5,
+  PerfectDrift = 6  // a long drift ended clean (the race's bonus watch)
 };
 
 // Pickup kinds of the track items; they select the nitro pickup flash. The

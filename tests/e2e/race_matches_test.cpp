@@ -95,6 +95,7 @@ void checkReport(const MatchRun& r, const sl::Json& cfg) {
       if (!elimination) {
         EXPECT_EQ(c["laps"], laps) << "the race ends when the player completes its laps";
       }
+      EXPECT_EQ(rep["bonus"]["flagLaps"], c["laps"]) << "the finish flag counts the player's laps";
     }
     if (c["time"].is_null() || elimination) continue;
     // Laps completed by the finish, at most the best speed and at least a crawl.
@@ -107,6 +108,12 @@ void checkReport(const MatchRun& r, const sl::Json& cfg) {
     }
   }
   EXPECT_EQ(players, 1);
+  // Every track has canisters on the racing line and obstacles the racers run into.
+  const sl::Json& b = rep["bonus"];
+  EXPECT_GT(b["pickups"].get<int>() + b["aiPickups"].get<int>(), 0) << b.dump();
+  if (cars.size() > 1) {
+    EXPECT_GT(b["cityBreakCount"].get<int>() + b["aiSmashes"].get<int>(), 0) << b.dump();
+  }
   if (elimination) {
     // Knocked-out cars close the list; the player is out or the last one standing.
     int out = 0;

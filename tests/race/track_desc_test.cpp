@@ -30,6 +30,7 @@ TEST(TrackDesc, BadDataNamesTheFileAndField) {
       {R"({"grid": {"slots": 2.5}})", "grid.slots"},
       {R"({"items": [{"type": "Banana", "at": 0.5}]})", "items[0].type"},
       {R"({"items": [{"type": "NitroBlue", "at": 1.5}]})", "items[0].at"},
+      {R"({"items": [{"type": "Obstacle", "kind": "piano", "at": 0.5}]})", "items[0].kind"},
       {R"({"startCameras": [{"points": [[0,0,0],[1,1,1]]}]})", "startCameras"},
       {R"({"environment": {"time": "noon"}})", "environment.time"},
       {R"({"environment": {"fogStart": 500, "fogEnd": 100}})", "environment.fogEnd"},

@@ -136,8 +136,72 @@ def cams():
     ]
 
 
+# ---- track items ----------------------------------------------------------------
+# Every lap gets nitro canisters on the centre line (the line every racer takes)
+# and yellow ones out by the kerb behind a cluster of breakable obstacles (the
+# riskier line: smash through or swerve), plus loose obstacle clusters on
+# alternating sides that a player can aim at or leave. Nothing goes near the
+# grid, a kicker or a traffic car's spawn point.
+OBSTACLE_CLUSTERS = {
+    # kind: (along, lateral) offsets in metres from the cluster's anchor
+    "cone": [(0, 0), (4, 0.8), (8, 1.6), (12, 2.4)],
+    "crate": [(0, 0), (0, 1.1), (1.2, 0.55)],
+    "bin": [(0, 0), (0, 0.9)],
+    "barrel": [(0, 0), (0.8, 0.7), (1.6, 0)],
+    "fruitStand": [(0, 0)],
+}
+KIND_HALF_WIDTH = {"cone": 0.3, "crate": 0.6, "bin": 0.4, "barrel": 0.35, "fruitStand": 1.0}
+
+
+def make_items(desc, length, seed, keep=()):
+    import random
+    rng = random.Random(seed)
+    width = desc["road"]["width"]
+    grid = desc["grid"]["at"]
+    busy = [(grid, 0.05)] + [(j["at"], 0.03) for j in desc.get("jumps", [])] + \
+           [(t["at"], 0.02) for t in desc.get("traffic", [])]
+
+    def clear(at):
+        return all(min(abs(at - a), 1 - abs(at - a)) > r for a, r in busy)
+
+    def frac(at):
+        return round(at % 1.0, 4)
+
+    items = list(keep)
+    # Centre-line canisters, five a lap, nudged off anything busy.
+    for k in range(5):
+        at = (grid + 0.1 + k * 0.19) % 1.0
+        while not clear(at):
+            at = (at + 0.01) % 1.0
+        items.append({"type": "NitroBlue", "at": frac(at), "lateral": 0})
+        busy.append((at, 0.015))
+    kinds = list(OBSTACLE_CLUSTERS)
+    rng.shuffle(kinds)
+    # Seven obstacle clusters, every kind at least once; two guard a yellow canister.
+    for k in range(7):
+        kind = kinds[k % len(kinds)]
+        at = (grid + 0.06 + k * 0.13 + rng.uniform(-0.02, 0.02)) % 1.0
+        while not clear(at):
+            at = (at + 0.01) % 1.0
+        side = 1 if k % 2 == 0 else -1
+        edge = width / 2 - 1.0 - KIND_HALF_WIDTH[kind]
+        spread = max(dx for _, dx in OBSTACLE_CLUSTERS[kind])
+        for along, lat in OBSTACLE_CLUSTERS[kind]:
+            items.append({"type": "Obstacle", "kind": kind, "at": frac(at + along / length),
+                          "lateral": round(side * (edge - lat), 2)})
+        if k in (1, 4):
+            items.append({"type": "NitroYellow", "at": frac(at + (spread + 14) / length),
+                          "lateral": round(side * (width / 2 - 1.8), 2)})
+        busy.append((at, 0.02))
+    return items
+
+
 def write(name, desc):
     path = os.path.join(OUT, name + ".json")
+    if isinstance(desc.get("items"), dict):
+        pts = desc["centerLine"]
+        length = sum(math.dist(pts[i], pts[(i + 1) % len(pts)]) for i in range(len(pts)))
+        desc["items"] = make_items(desc, length, **desc["items"])
     with open(path, "w") as f:
         f.write("{\n")
         keys = list(desc.keys())
@@ -170,7 +234,12 @@ def tutorial():
         "centerLine": pts,
         "grid": {"at": 0.04, "slots": 6},
         "items": [{"type": "NitroBlue", "at": 0.14, "lateral": -3}, {"type": "NitroBlue", "at": 0.14, "lateral": 3},
-                  {"type": "NitroYellow", "at": 0.62, "lateral": 0}],
+                  {"type": "NitroYellow", "at": 0.62, "lateral": 0},
+                  {"type": "Obstacle", "kind": "cone", "at": 0.33, "lateral": -6.5},
+                  {"type": "Obstacle", "kind": "cone", "at": 0.334, "lateral": -5.8},
+                  {"type": "Obstacle", "kind": "cone", "at": 0.338, "lateral": -5.1},
+                  {"type": "Obstacle", "kind": "crate", "at": 0.7, "lateral": 6.4},
+                  {"type": "Obstacle", "kind": "crate", "at": 0.7, "lateral": 5.3}],
         "traffic": [{"at": 0.5, "lateral": 4.5}, {"at": 0.8, "lateral": -4.5}],
         "brakeRegions": [{"at": 0.245, "length": 30, "maxSpeedKPH": 120}],
         # The lessons in race order: steer, brake towards the end of the long
@@ -206,9 +275,7 @@ def city():
         "road": {"width": 14, "kerbWidth": 1.2, "shoulderWidth": 4, "lanes": 3, "nodeSpacing": 20},
         "centerLine": pts,
         "grid": {"at": 0.97, "slots": 6},
-        "items": [{"type": "NitroBlue", "at": 0.1, "lateral": -3}, {"type": "NitroYellow", "at": 0.3, "lateral": 3},
-                  {"type": "Obstacle", "at": 0.4, "lateral": -4}, {"type": "Obstacle", "at": 0.4, "lateral": 4},
-                  {"type": "NitroBlue", "at": 0.6, "lateral": 2}, {"type": "Obstacle", "at": 0.78, "lateral": 0}],
+        "items": {"seed": 2},
         "traffic": [{"at": 0.2, "lateral": 3.5}, {"at": 0.45, "lateral": -3.5, "clockwise": False},
                     {"at": 0.7, "lateral": 3.5}, {"at": 0.88, "lateral": 3.5}],
         "brakeRegions": [{"at": 0.12, "length": 30, "maxSpeedKPH": 110}, {"at": 0.62, "length": 30, "maxSpeedKPH": 110}],
@@ -241,8 +308,7 @@ def coast():
                   {"at": 0.47, "ramp": 30, "height": 2.6, "drop": 8},
                   {"at": 0.83, "ramp": 24, "height": 2.0, "drop": 6}],
         "grid": {"at": 0.03, "slots": 6},
-        "items": [{"type": "NitroBlue", "at": 0.18, "lateral": 0}, {"type": "NitroYellow", "at": 0.45, "lateral": 0},
-                  {"type": "NitroBlue", "at": 0.65, "lateral": -3}, {"type": "NitroBlue", "at": 0.81, "lateral": 3}],
+        "items": {"seed": 3},
         "traffic": [{"at": 0.3, "lateral": 3.5}, {"at": 0.6, "lateral": 3.5}, {"at": 0.9, "lateral": -3.5, "clockwise": False}],
         "brakeRegions": [],
         "startCameras": cams(),
@@ -273,8 +339,7 @@ def canyon():
         "road": {"width": 13, "kerbWidth": 1.2, "shoulderWidth": 3, "lanes": 2, "nodeSpacing": 18},
         "centerLine": pts,
         "grid": {"at": 0.14, "slots": 6},
-        "items": [{"type": "NitroBlue", "at": 0.2, "lateral": 0}, {"type": "NitroYellow", "at": 0.35, "lateral": 2},
-                  {"type": "NitroBlue", "at": 0.7, "lateral": -2}, {"type": "Obstacle", "at": 0.55, "lateral": 3}],
+        "items": {"seed": 4},
         "traffic": [{"at": 0.25, "lateral": 3}, {"at": 0.6, "lateral": 3}],
         "brakeRegions": [{"at": 0.2, "length": 30, "maxSpeedKPH": 90}, {"at": 0.38, "length": 30, "maxSpeedKPH": 90},
                          {"at": 0.52, "length": 30, "maxSpeedKPH": 90}],
@@ -307,9 +372,7 @@ def harbour():
         "road": {"width": 14, "kerbWidth": 1.0, "shoulderWidth": 4, "lanes": 3, "nodeSpacing": 20},
         "centerLine": pts,
         "grid": {"at": 0.05, "slots": 6},
-        "items": [{"type": "NitroBlue", "at": 0.16, "lateral": -3}, {"type": "NitroBlue", "at": 0.16, "lateral": 3},
-                  {"type": "Obstacle", "at": 0.42, "lateral": -3}, {"type": "NitroYellow", "at": 0.55, "lateral": 0},
-                  {"type": "Obstacle", "at": 0.7, "lateral": 3}, {"type": "NitroBlue", "at": 0.86, "lateral": 0}],
+        "items": {"seed": 5},
         "traffic": [{"at": 0.25, "lateral": 3.5}, {"at": 0.5, "lateral": -3.5, "clockwise": False},
                     {"at": 0.78, "lateral": 3.5}],
         "brakeRegions": [{"at": round(marks[5] - 0.015, 3), "length": 30, "maxSpeedKPH": 95},
@@ -348,9 +411,7 @@ def mountain_pass():
         "road": {"width": 12, "kerbWidth": 1.0, "shoulderWidth": 3, "lanes": 2, "nodeSpacing": 18},
         "centerLine": pts,
         "grid": {"at": round(marks[9] + 0.026, 3), "slots": 6},
-        "items": [{"type": "NitroBlue", "at": 0.12, "lateral": 0}, {"type": "NitroYellow", "at": 0.33, "lateral": -2},
-                  {"type": "Obstacle", "at": 0.5, "lateral": 2.5}, {"type": "NitroBlue", "at": 0.64, "lateral": 2},
-                  {"type": "NitroBlue", "at": 0.9, "lateral": 0}],
+        "items": {"seed": 6},
         "traffic": [{"at": 0.22, "lateral": 3}, {"at": 0.55, "lateral": -3, "clockwise": False},
                     {"at": 0.8, "lateral": 3}],
         "brakeRegions": [{"at": round(marks[5] - 0.015, 3), "length": 30, "maxSpeedKPH": 85},
@@ -390,9 +451,7 @@ def neon():
         "road": {"width": 14, "kerbWidth": 0.8, "shoulderWidth": 3, "lanes": 3, "nodeSpacing": 16},
         "centerLine": pts,
         "grid": {"at": 0.05, "slots": 6},
-        "items": [{"type": "NitroBlue", "at": 0.15, "lateral": -3}, {"type": "NitroYellow", "at": 0.3, "lateral": 3},
-                  {"type": "Obstacle", "at": 0.47, "lateral": 0}, {"type": "NitroBlue", "at": 0.6, "lateral": 3},
-                  {"type": "Obstacle", "at": 0.75, "lateral": -3}, {"type": "NitroBlue", "at": 0.93, "lateral": 0}],
+        "items": {"seed": 7},
         "traffic": [{"at": 0.2, "lateral": 3.5}, {"at": 0.4, "lateral": -3.5, "clockwise": False},
                     {"at": 0.65, "lateral": 3.5}, {"at": 0.85, "lateral": -3.5, "clockwise": False}],
         "brakeRegions": [{"at": round(c - 0.012, 3), "length": 28, "maxSpeedKPH": 80} for c in corners],

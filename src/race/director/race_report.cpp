@@ -12,6 +12,7 @@
 #include "profile/local_db.h"
 #include "race/director/race_options.h"
 #include "race/director/race_scene.h"
+#include "race/items/item_tally.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/race_context.h"
 #include "vehicle/race_link.h"
@@ -47,7 +48,7 @@ sl::Json carEntry(const XCarController& car, int position, bool player) {
   return e;
 }
 
-sl::Json bonus(const CarHudLink& hud) {
+sl::Json bonus(const CarHudLink& hud, const ItemTally& items) {
   sl::Json b;
   b["totalFlyTime"] = hud.totalFlyTime;
   b["totalDriftDis"] = hud.totalDriftDis;
@@ -57,6 +58,11 @@ sl::Json bonus(const CarHudLink& hud) {
   b["perfectNitroCount"] = hud.perfectNitroCount;
   b["perfectDrift"] = hud.perfectDrift;
   b["reduceMaintainNum"] = hud.reduceMaintainNum;
+  // What the track items saw: the player's pick-ups and laps, and the AI cars' share.
+  b["pickups"] = items.playerPickups;
+  b["aiPickups"] = items.aiPickups;
+  b["aiSmashes"] = items.aiSmashes;
+  b["flagLaps"] = items.playerFlagLaps;
   return b;
 }
 
@@ -110,7 +116,7 @@ sl::Json raceReport(const RaceScene& race) {
   out["match"] = match;
   out["seed"] = RaceRunOptions::seed;
   out["cars"] = cars;
-  out["bonus"] = bonus(RaceContext::of(race.world()).hud());
+  out["bonus"] = bonus(RaceContext::of(race.world()).hud(), ItemTally::of(race.world()));
   // Rewards the career collected in the garage since the last line.
   out["collected"] = GarageCollect::takeReport();
   return out;

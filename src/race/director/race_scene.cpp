@@ -1,4 +1,5 @@
 #include "race/director/race_scene.h"
+
 #include "race/guide/guide_item.h"
 #include "race/hud/game_ui.h"
 #include "race/results/rating_dlg.h"
@@ -17,6 +18,7 @@
 #include "profile/local_db.h"
 #include "race/ai/ai_car.h"
 #include "race/ai/checked_field.h"
+#include "race/bonus/bonus_watch.h"
 #include "race/director/grid_placement.h"
 #include "race/director/race_hud.h"
 #include "race/director/race_services.h"
@@ -177,6 +179,7 @@ void RaceScene::generatePlayerCar() {
   // The player's car keeps its driver for after the finish.
   if (car->aiCar) car->aiCar->setEnabled(false);
   AssignCarArguments(*car, data);
+  car->object().addComponent<XBonusWatch>();  // brush pasts and perfect drifts
   RaceHud::current().bindPlayerCar(*car);
 }
 
@@ -293,6 +296,7 @@ void RaceScene::hideMapCam() {
 
 void registerRaceComponents() {
   registerAIComponents();
+  registerBonusComponents();
   sl::ComponentRegistry::instance().add<RaceScene>("RaceScene");
   registerHudComponents();
   registerResultsComponents();

@@ -20,7 +20,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
-#include "platform/ui/ui_tweens.h"
 #include "platform/ui/widgets.h"
 #include "profile/local_db.h"
 #include "race/ai/ai_car.h"
@@ -74,7 +73,7 @@ const XGameConfigs::Match* currentMatch() {
 }
 }  // namespace
 
-GameUI::GameUI() = default;
+GameUI::GameUI() { tips_ = &bonusTips_; }
 
 GameUI::~GameUI() {
   if (instance.get() == this) instance.reset();
@@ -147,6 +146,7 @@ void GameUI::bindByName() {
   cityBreakTip = objectAt(base, "CityBreakTip");
   safeDriveTip = objectAt(base, "SafeDriveTip");
   brushPastTip = objectAt(base, "BrushPastTip");
+  perfectDriftTip = objectAt(base, "PerfectDriftTip");
   if (flyTimeTip)
     if (auto* rt = flyTimeTip->getComponent<sl::RectTransform>()) firstTipY = rt->anchoredPosition.y;
   ctrlTilt = objectAt(base, "Control-Tilt");
@@ -517,7 +517,8 @@ void GameUI::updateEliminationTimer(int seconds) {
   setText(eliminationTimeTip, std::to_string(seconds < 0 ? 0 : seconds));
 }
 
-// ---- count-down, flash, race UI and game over --------------------------------------------
+// ---- count-down, race UI and game over (the flashes: game_ui_flash.cpp)
+// --------------------------------------------
 
 void GameUI::setCountDown(const std::string& num, bool show) {
   sl::SceneObject* cd = countDown.get();
@@ -528,33 +529,6 @@ void GameUI::setCountDown(const std::string& num, bool show) {
   }
   if (show) cd->setActive(true);
   if (sl::SceneObject* digit = cd->find(num)) digit->setActive(show);
-}
-
-void GameUI::showWhiteBgMask(float delayShow, float showTime, Action showComplete, float delayHide,
-                             float hideTime, Action hideComplete) {
-  sl::Image* mask = bgMask.get();
-  if (!mask) {
-    RaceHud::showWhiteBgMask(delayShow, showTime, std::move(showComplete), delayHide, hideTime,
-                             std::move(hideComplete));
-    return;
-  }
-  sl::tween::killAll(*mask);
-  sl::Ref<sl::Image> weak = bgMask;
-  mask->color.a = 0;
-  sl::tween::delay(*mask, delayShow).onComplete([=] {
-    sl::Image* m = weak.get();
-    if (!m) return;
-    m->object().setActive(true);
-    sl::uitween::alpha(*m, 1, showTime).onComplete([=] {
-      if (showComplete) showComplete();
-      sl::Image* m2 = weak.get();
-      if (!m2) return;
-      sl::uitween::alpha(*m2, 0, hideTime).setDelay(delayHide).onComplete([=] {
-        if (sl::Image* m3 = weak.get()) m3->object().setActive(false);
-        if (hideComplete) hideComplete();
-      });
-    });
-  });
 }
 
 void GameUI::showRaceUI() {

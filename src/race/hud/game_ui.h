@@ -2,7 +2,8 @@
 // binds the player's car to the on-screen controls of the chosen control mode
 // (touch or tilt), shows speed, time, best time, lap, rank, the car ahead, the
 // wrong way, nitro, the elimination timer and the time-trial targets, runs the
-// count-down digits and the white flash, and owns the pause.
+// count-down digits, the bonus tips (game_ui_bonus.h) and the white and black
+// flashes (game_ui_flash.cpp), and owns the pause.
 //
 // Its statics gate the per-frame and per-step work of every race component:
 // `gamePause` (paused by the pause dialog or a tutorial step; scene loads keep
@@ -22,6 +23,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "race/director/race_hud.h"
+#include "race/hud/game_ui_bonus.h"
 #include "race/hud/hud_hooks.h"
 #include "vehicle/race_link.h"
 
@@ -60,7 +62,8 @@ class GameUI : public sl::Component, public RaceHud, public CarHudLink, public M
 
   // ---- bound by name when the HUD is created ---------------------------------
   sl::Ref<sl::Image> bgMask;
-  sl::Ref<sl::SceneObject> driftTip, flyTimeTip, perfectNitroTip, cityBreakTip, safeDriveTip, brushPastTip;
+  sl::Ref<sl::SceneObject> driftTip, flyTimeTip, perfectNitroTip, cityBreakTip, safeDriveTip, brushPastTip,
+      perfectDriftTip;
   sl::Ref<sl::Text> driftTipNum, flyTimeNum;
   float firstTipY = 0;
   sl::Ref<sl::SceneObject> ctrlTilt, ctrlTouch, guideHandL, guideHandR, guideTips;
@@ -114,6 +117,9 @@ class GameUI : public sl::Component, public RaceHud, public CarHudLink, public M
   void setCountDown(const std::string& num, bool show) override;
   void showWhiteBgMask(float delayShow, float showTime, Action showComplete, float delayHide, float hideTime,
                        Action hideComplete) override;
+  // The same flash in black; at its end the mask stays on, fully transparent.
+  void showBlackBgMask(float delayShow, float showTime, Action showComplete, float delayHide, float hideTime,
+                       Action hideComplete);
   void showRaceUI() override;
   void resetGuideBtn(bool show) override;
   void showGuide(int guideType) override;
@@ -136,6 +142,10 @@ class GameUI : public sl::Component, public RaceHud, public CarHudLink, public M
   void showNitro2Bg(bool show) override;
   void updateFlyTime(float seconds) override;
   sl::SceneObject* hudBase() override { return baseUI.get(); }
+  // Game over: a random one of `effects` on every point under "FxPos" of the
+  // camera the HUD is seen through.
+  void showCompleteFx(const std::vector<std::string>& effects) override;
+  HudBonusTips& bonusTips() { return bonusTips_; }
 
   // ---- MsgMediator --------------------------------------------------------------
   void handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body,
@@ -159,6 +169,8 @@ class GameUI : public sl::Component, public RaceHud, public CarHudLink, public M
   void paintButtons();
   void leaveScene();
   void registerForRace();
+  void flash(const sl::Color& colour, bool hideAtEnd, float delayShow, float showTime, Action showComplete,
+             float delayHide, float hideTime, Action hideComplete);
 
   sl::Ref<XCarController> player_;
   sl::Ref<sl::SceneObject> root_;  // the built layout
@@ -166,6 +178,7 @@ class GameUI : public sl::Component, public RaceHud, public CarHudLink, public M
   HudTips* tips_ = nullptr;
   HudGuide* guide_ = nullptr;
   HudTips silentTips_;
+  HudBonusTips bonusTips_;
   HudGuide silentGuide_;
   bool pausedByHud_ = false;
   bool registered_ = false;

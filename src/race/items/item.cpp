@@ -1,7 +1,8 @@
 #include "race/items/item.h"
 
+#include <memory>
+
 #include "core/global/xglobal.h"
-#include "core/helpers/delay_invoke.h"
 #include "platform/anim/tween.h"
 #include "platform/core/fields.h"
 #include "platform/core/registry.h"
@@ -10,6 +11,8 @@
 #include "platform/physics/physics.h"
 #include "race/director/race_hud.h"
 #include "race/director/race_scene.h"
+#include "race/items/item_spin.h"
+#include "race/items/item_tally.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/race_context.h"
 
@@ -84,26 +87,27 @@ void Item::onCollisionEnter(const sl::Collision& c) {
   if (beHit) return;
   beHit = true;
   if (iType != ItemType::Obstacle) return;
+  ItemTally& tally = ItemTally::of(world());
   if (isPlayersCar(*car)) {
     CarHudLink& hud = RaceContext::of(world()).hud();
     hud.resetTip(TipType::CityBreak, true);
     hud.cityBreakCount += 1;
+    tally.playerSmashes += 1;
+  } else {
+    tally.aiSmashes += 1;
   }
   if (sl::RigidBody* rb = rigid_.get(); rb && !rb->isKinematic()) rb->setVelocity(c.relativeVelocity * 0.5f);
+  // The waits are tweens on the item: they run on while its object is off
+  // and end with it.
   sl::Ref<Item> self = ref<Item>();
-  DelayInvoke::delayDo(
-      [self] {
-        Item* item = self.get();
-        if (!item) return;
-        item->recycle();
-        // The flag's own object is off now: the timer rides on the parent.
-        sl::Transform* host = item->transform().parent();
-        if (!host) return;
-        sl::tween::delay(*host, kObstacleRespawn).onComplete([self] {
-          if (Item* again = self.get()) again->reset();
-        });
-      },
-      kObstacleVanish);
+  sl::tween::delay(*this, kObstacleVanish).onComplete([self] {
+    Item* item = self.get();
+    if (!item) return;
+    item->recycle();
+    sl::tween::delay(*item, kObstacleRespawn).onComplete([self] {
+      if (Item* again = self.get()) again->reset();
+    });
+  });
 }
 
 void Item::onTriggerEnter(sl::Collider& other) {
@@ -117,12 +121,12 @@ void Item::onTriggerEnter(sl::Collider& other) {
     case ItemType::NitroBlue:
     case ItemType::NitroYellow: {
       car->addNitro(nitroVolume, iType);
+      ItemTally& tally = ItemTally::of(world());
+      (isPlayersCar(*car) ? tally.playerPickups : tally.aiPickups) += 1;
       recycle();
-      sl::Transform* host = transform().parent();
-      if (host)
-        sl::tween::delay(*host, kPickupRespawn).onComplete([self] {
-          if (Item* again = self.get()) again->reset();
-        });
+      sl::tween::delay(*this, kPickupRespawn).onComplete([self] {
+        if (Item* again = self.get()) again->reset();
+      });
       break;
     }
     case ItemType::EndFlag:
@@ -137,13 +141,17 @@ void Item::onTriggerEnter(sl::Collider& other) {
 void Item::crossFinish(XCarController& car) {
   const XGameConfigs::Match* m = currentMatch();
   const bool elimination = m && m->type == MatchType::Elimination;
-  if (car.isAI || elimination || !isPlayersCar(car)) {
-    car.updateLap(1);
-    return;
-  }
+  const bool player = !car.isAI && isPlayersCar(car);
+  // Counted ahead and taken back when the race refused the crossing: the lap
+  // that ends the race writes the report before updateLap returns.
+  int& flagLaps = ItemTally::of(world()).playerFlagLaps;
+  if (player) flagLaps += 1;
   const int before = car.getCurLap();
   car.updateLap(1);
   const int after = car.getCurLap();
+  if (player && after <= before) flagLaps -= 1;
+  // The gantry's signs follow the player's laps; an elimination has no lap count to show.
+  if (!player || elimination) return;
   const bool twoLaps = m && m->lap == 2;
   if (after == 0)
     showSign(kSignDelay, true, twoLaps);
@@ -167,4 +175,12 @@ void Item::showSign(float delay, bool show, bool lap2) {
   });
 }
 
-void registerItemComponents() { sl::ComponentRegistry::instance().add<Item>("Item"); }
+void registerItemComponents() {
+  sl::ComponentRegistry::instance().add<Item>("Item");
+  registerItemSpin();
+}
+
+ItemTally& ItemTally::of(sl::World& world) {
+  if (auto* t = world.system<ItemTally>()) return *t;
+  return *world.addSystem(std::make_unique<ItemTally>());
+}

@@ -19,6 +19,7 @@
 #include "race/guide/guide_item.h"
 #include "race/road/road_markers.h"
 #include "race/road/road_system.h"
+#include "race/track/track_items.h"
 #include "race/track/track_meshes.h"
 #include "race/track/track_rain.h"
 #include "race/track/track_scenery.h"
@@ -33,9 +34,12 @@ sl::Ref<XTrackBuilder> XTrackBuilder::instance;
 namespace {
 
 constexpr const char* kRoadSideTag = "RoadSide";
-constexpr float kFlagDepth = 3;         // metres of the finish trigger along the road
-constexpr float kItemSize = 1.6f;       // pick-up trigger cube, metres
-constexpr float kObstacleMass = 25;     // kg: light enough to fly off a bumper
+constexpr float kFlagDepth = 3;      // metres of the finish trigger along the road
+constexpr float kItemSize = 1.6f;    // pick-up trigger cube, metres
+constexpr float kItemLift = 0.02f;   // metres: obstacles stand on the road
+constexpr float kPickupLift = 1.2f;  // metres: the pick-up trigger's centre above the road
+constexpr const char* kPickupSound = "sfx_pickup";
+constexpr const char* kSmashSound = "sfx_city_break";
 constexpr float kLampGlowSize = 5;      // metres across a night lamp's glow
 constexpr float kWetDarkening = 0.45f;  // share of the colour a soaked road loses
 constexpr float kWetSpecular = 0.7f;
@@ -266,8 +270,9 @@ sl::SceneObject* signBoard(sl::SceneObject* parent, const char* name, const Gant
   sl::MeshData quad = sl::makeBox({g.signSize.x, g.signSize.y, 0.12f});
   for (size_t i = 0; i < quad.positions.size(); ++i) {
     const Vec3& p = quad.positions[i];
-    // The word reads on the face toward the cars (the board's -z side is its back).
-    float u = p.z < 0 ? 0.5f - p.x / g.signSize.x : 0.5f + p.x / g.signSize.x;
+    // The word reads left to right from either side: seen from +z the board's
+    // +x lies on the viewer's left.
+    float u = p.z < 0 ? 0.5f + p.x / g.signSize.x : 0.5f - p.x / g.signSize.x;
     quad.uvs[i] = {u, 0.5f - p.y / g.signSize.y};
   }
   auto* mr = addRenderer(o, std::move(quad), track_textures::sign(word, bg, ink));
@@ -297,31 +302,47 @@ void buildFinish(sl::SceneObject* o, const Ctx& c) {
   addByName(flag, "Item", {{"iType", 2}}, c.d.file);
 }
 
+void buildObstacle(sl::SceneObject* item, const TrackPlacement& it, size_t i, const Ctx& c) {
+  // Off the items' layer: wheels do not ride on them, and the wheels' ground
+  // rays keep their short list of road and item colliders.
+  item->setLayer(layer("Obstacle"));
+  ItemModel model = obstacleModel(it.kind, static_cast<unsigned>(i) + c.d.scenery.seed);
+  place(item, c.l.frameAt(it.at, it.lateral, kItemLift));
+  addRenderer(item, std::move(model.mesh), nullptr);
+  auto* box = item->addComponent<sl::BoxCollider>();
+  box->size = model.boxSize;
+  box->setCenter(model.boxCentre);
+  item->addComponent<sl::RigidBody>()->setMass(model.mass);
+  addByName(item, "Item", {{"iType", 1}, {"hitCarSndName", kSmashSound}}, c.d.file);
+}
+
+void buildPickup(sl::SceneObject* item, const TrackPlacement& it, const Ctx& c) {
+  const bool blue = it.type == "NitroBlue";
+  place(item, c.l.frameAt(it.at, it.lateral, kPickupLift));
+  auto* trig = item->addComponent<sl::BoxCollider>();
+  trig->size = Vec3(kItemSize * 2);
+  trig->setTrigger(true);
+  addByName(item, "Item", {{"iType", blue ? 0 : 3}, {"hitCarSndName", kPickupSound}}, c.d.file);
+  // The canister turns and bobs on a child, so the trigger stays put.
+  sl::SceneObject* model = child(item, "Model");
+  model->setLayer(layer("Item"));
+  model->transform().setLocalPosition({0, -0.5f, 0});
+  auto* mr = addRenderer(model, nitroModel(blue), nullptr);
+  const Color glow = blue ? Color(0.2f, 0.6f, 1.f, 0.55f) : Color(1.f, 0.8f, 0.15f, 0.55f);
+  mr->material->emission = glow;
+  addByName(model, "ItemSpin", sl::Json::object(), c.d.file);
+}
+
 void buildItems(sl::SceneObject* o, const Ctx& c) {
   o->setLayer(layer("Item"));
   for (size_t i = 0; i < c.d.items.size(); ++i) {
     const TrackPlacement& it = c.d.items[i];
     sl::SceneObject* item = child(o, it.type + " " + std::to_string(i));
     item->setLayer(layer("Item"));
-    bool obstacle = it.type == "Obstacle";
-    place(item, c.l.frameAt(it.at, it.lateral, obstacle ? 0.6f : 1.2f));
-    if (obstacle) {
-      // A stack of road-works crates that the cars smash.
-      addRenderer(item, sl::makeBox({1.2f, 1.2f, 1.2f}, Color(0.95f, 0.55f, 0.1f)),
-                  track_textures::barrier());
-      item->addComponent<sl::BoxCollider>()->size = {1.2f, 1.2f, 1.2f};
-      item->addComponent<sl::RigidBody>()->setMass(kObstacleMass);
-      addByName(item, "Item", {{"iType", 1}}, c.d.file);
-    } else {
-      bool blue = it.type == "NitroBlue";
-      Color col = blue ? Color(0.2f, 0.6f, 1.f) : Color(1.f, 0.8f, 0.15f);
-      auto* mr = addRenderer(item, sl::makeSphere(0.7f, 10, col), nullptr);
-      mr->material->emission = Color(col.r, col.g, col.b, 0.6f);
-      auto* trig = item->addComponent<sl::BoxCollider>();
-      trig->size = Vec3(kItemSize * 2);
-      trig->setTrigger(true);
-      addByName(item, "Item", {{"iType", blue ? 0 : 3}}, c.d.file);
-    }
+    if (it.type == "Obstacle")
+      buildObstacle(item, it, i, c);
+    else
+      buildPickup(item, it, c);
   }
 }
 

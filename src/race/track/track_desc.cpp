@@ -171,6 +171,8 @@ void readPlacements(const Reader& r, const char* key, std::vector<TrackPlacement
       if (!pr.has("type")) pr.fail("type", "missing");
       p.type = pr.str("type", "", types);
     }
+    if (p.type == "Obstacle")
+      p.kind = pr.str("kind", "crate", {"cone", "crate", "bin", "barrel", "fruitStand"});
     p.at = pr.num("at", 0, 0, 1);
     p.lateral = pr.num("lateral", 0, -30, 30);
     p.clockwise = pr.flag("clockwise", true);

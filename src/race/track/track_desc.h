@@ -37,6 +37,7 @@ struct TrackGrid {
 // (metres, + right of the spline's direction).
 struct TrackPlacement {
   std::string type;  // items: "NitroBlue", "NitroYellow", "Obstacle"
+  std::string kind;  // obstacles: "cone", "crate", "bin", "barrel", "fruitStand"
   float at = 0;
   float lateral = 0;
   bool clockwise = true;  // traffic: drives in increasing node index
