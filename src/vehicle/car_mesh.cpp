@@ -187,7 +187,7 @@ struct Hull {
 // The stations along the car: evenly spread, plus a fan across each arch so its curve stays round.
 std::vector<float> stations(const Hull& h, bool fine) {
   std::vector<float> z;
-  const int even = fine ? 40 : 16, arch = fine ? 14 : 7;
+  const int even = fine ? 40 : 12, arch = fine ? 14 : 5;
   for (int i = 0; i <= even; ++i) z.push_back(-h.L2 + h.s.length * static_cast<float>(i) / even);
   for (int a = 0; a < 2; ++a)
     for (int i = 0; i <= arch; ++i) {
@@ -208,13 +208,15 @@ std::vector<Vec2> section(const Hull& h, float z, bool fine) {
   const float tumble = h.s.tumblehome, fender = std::min(0.3f, hw * 0.3f);
   const float crown = fine ? 0.025f : 0.015f;
   std::vector<Vec2> half{{0, tc + crown},
-                         {hw * 0.4f, tc + crown * 0.7f},
                          {hw - tumble - fender, tc + (t - tc) * 0.55f},
                          {hw - tumble, t},
                          {hw - tumble * 0.45f, b + 0.72f * (t - b)},
                          {hw, b + 0.3f * (t - b)},
                          {hw - 0.03f, b}};
-  if (fine) chaikin(half);
+  if (fine) {
+    half.insert(half.begin() + 1, Vec2(hw * 0.4f, tc + crown * 0.7f));
+    chaikin(half);
+  }
   return half;
 }
 
@@ -490,10 +492,10 @@ MeshData XCarModel::lightsMesh(const CarShape& s) {
 MeshData XCarModel::wheelMesh(const CarShape& s) {
   MeshData m;
   const bool fine = s.detail == CarDetail::Showroom;
-  const int segs = fine ? 28 : 14;
+  const int segs = fine ? 28 : 12;
   const float r = s.wheelRadius, ww = s.wheelWidth;
   addCylinderX(m, r, ww, Vec3(0), kTyre, segs);
-  addCylinderX(m, r * 0.64f, ww + 0.01f, Vec3(0), kBarrel, segs);
+  addCylinderX(m, r * 0.64f, ww + 0.01f, Vec3(0), kBarrel, fine ? segs : 10);
   if (fine) addCylinderX(m, r * 0.5f, ww + 0.016f, Vec3(0), kBrakeDisc, segs);
   addCylinderX(m, r * 0.17f, ww + 0.05f, Vec3(0), s.rim, fine ? 12 : 6);
   // The spokes on both faces (one mesh serves the wheels of both sides), so the spin shows.
@@ -501,14 +503,17 @@ MeshData XCarModel::wheelMesh(const CarShape& s) {
   const float spokeW = std::clamp(0.9f * r / spokes, 0.03f, 0.1f);
   for (int i = 0; i < spokes; ++i) {
     const float a = 2 * sl::kPi * i / spokes;
-    for (float side : {-1.f, 1.f}) {
-      sl::Mat4 t = glm::rotate(sl::Mat4(1), a, Vec3(1, 0, 0));
-      t = glm::translate(t, Vec3(side * (ww * 0.5f + 0.012f), r * 0.4f, 0));
-      m.append(sl::makeBox({0.02f, r * 0.48f, spokeW}, s.rim), t);
+    sl::Mat4 t = glm::rotate(sl::Mat4(1), a, Vec3(1, 0, 0));
+    if (!fine) {  // one bar through the wheel shows on both faces
+      m.append(sl::makeBox({ww + 0.044f, r * 0.48f, spokeW}, s.rim), glm::translate(t, Vec3(0, r * 0.4f, 0)));
+      continue;
     }
+    for (float side : {-1.f, 1.f})
+      m.append(sl::makeBox({0.02f, r * 0.48f, spokeW}, s.rim),
+               glm::translate(t, Vec3(side * (ww * 0.5f + 0.012f), r * 0.4f, 0)));
   }
-  // The rim's lip: a ring of short bars round the barrel's edge.
-  const int lip = fine ? 20 : 10;
+  // The showroom rim's lip: a ring of short bars round the barrel's edge.
+  const int lip = fine ? 20 : 0;
   for (int i = 0; i < lip; ++i) {
     const float a = 2 * sl::kPi * i / lip;
     for (float side : {-1.f, 1.f}) {
