@@ -333,7 +333,7 @@ def traffic_template(index, kind, paint, shape, top_speed, acc, steer):
     shape["paint"] = hexcolor(paint)
     shape["track"] = round(shape["width"] - shape["wheelWidth"] * 0.8, 3)
     tree = car_template(0, "D", paint, {})
-    text = json.dumps(tree).replace('"Car00/', '"%s/' % name)
+    text = json.dumps(tree).replace('"Car00/', '"%s/' % name).replace('"Car00"', '"%s"' % name)
     tree = json.loads(text)
     tree["name"] = name
     model, _, _, controller, _ = tree["components"]

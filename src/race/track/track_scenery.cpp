@@ -6,6 +6,7 @@
 #include "platform/core/random.h"
 #include "platform/render/primitives.h"
 #include "race/track/track_scenery_parts.h"
+#include "race/track/track_scenery_roadside.h"
 #include "race/track/track_structures.h"
 
 using sl::Color;
@@ -228,6 +229,9 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
     taken.push_back({p, r});
     return true;
   };
+  // The start's stands and the bridges first: they need their exact spots.
+  addCrowd(out, l, d, ground, rng, claim);
+  addBridges(out, l, d, ground, claim);
   addDams(out, l, d, ground, claim);
   addTunnels(out, l, d);
   addCranes(out, l, d, ground, rng, claim);
@@ -253,6 +257,7 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
       taken.push_back({p, r});
       break;
     }
+  addBillboards(out, l, d, ground, rng, claim);
   bool pines = sc.ground != "sand" || sc.cliffs;
   for (int i = 0; i < sc.trees; ++i)
     for (int a = 0; a < kAttemptsPerProp; ++a) {
@@ -261,8 +266,15 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
       Vec3 p = beside(3, 70, side, sec);
       if (sc.water && p.y < sc.waterLevel + 1) continue;  // no trees in the sea
       if (!free(p, 2)) continue;
-      addTree(out.props, p - Vec3(0, 0.3f, 0), rng.range(6.f, 13.f), pines && rng.value() < 0.7f,
-              rng.range(0.8f, 1.15f));
+      const float height = rng.range(6.f, 13.f), shade = rng.range(0.8f, 1.15f);
+      const Vec3 foot = p - Vec3(0, 0.3f, 0);
+      if (sc.treeKind == "palm")
+        addPalm(out.props, foot, height, shade, rng);
+      else if (sc.treeKind == "cactus")
+        addCactus(out.props, foot, height, shade, rng);
+      else
+        addTree(out.props, foot, height,
+                sc.treeKind == "pine" || (sc.treeKind == "mixed" && pines && rng.value() < 0.7f), shade);
       taken.push_back({p, 2});
       break;
     }
