@@ -229,9 +229,6 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
     taken.push_back({p, r});
     return true;
   };
-  // The start's stands and the bridges first: they need their exact spots.
-  addCrowd(out, l, d, ground, rng, claim);
-  addBridges(out, l, d, ground, claim);
   addDams(out, l, d, ground, claim);
   addTunnels(out, l, d);
   addCranes(out, l, d, ground, rng, claim);
@@ -257,7 +254,6 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
       taken.push_back({p, r});
       break;
     }
-  addBillboards(out, l, d, ground, rng, claim);
   bool pines = sc.ground != "sand" || sc.cliffs;
   for (int i = 0; i < sc.trees; ++i)
     for (int a = 0; a < kAttemptsPerProp; ++a) {
@@ -304,6 +300,12 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
     }
   }
   placeSigns(out, l, sc.signs);
+  // The roadside kinds last, with a random stream of their own, so that they fit around
+  // the rest and leave it where the seed has always put it.
+  sl::Random roadside(sc.seed * 7919u + 17u);
+  addBridges(out, l, d, ground, claim);
+  addCrowd(out, l, d, ground, roadside, claim);
+  addBillboards(out, l, d, ground, roadside, claim);
   return out;
 }
 

@@ -24,7 +24,8 @@ constexpr float kCrowdBehind = 90, kCrowdAhead = 35;
 constexpr float kBillboardWidth = 10, kBillboardPosts = 3.2f;
 constexpr float kBridgeClearance = 6.2f;  // metres between the road and the deck's underside
 constexpr float kBridgeWidth = 3;
-constexpr float kMaxStep = 1.5f;  // metres the crowd's ground may lie off the road's height
+constexpr float kBridgeSearchStep = 6;  // metres between the spots a bridge tries
+constexpr float kMaxStep = 1.5f;        // metres the crowd's ground may lie off the road's height
 constexpr int kAttempts = 12;
 
 const unsigned kShirts[] = {0xd7263d, 0xf4f4f0, 0x2e86de, 0xffd23f, 0x1b998b, 0xf46036,
@@ -36,13 +37,16 @@ const unsigned kUmbrellas[] = {0x20232a, 0xd7263d, 0x2e86de, 0xffd23f, 0xf4f4f0}
 const unsigned kPapers[][2] = {{0xffd23f, 0x1c1c1e}, {0xd7263d, 0xffffff}, {0x1e2a78, 0xffd23f},
                                {0xf4f4f0, 0xd7263d}, {0x1b998b, 0xffffff}, {0xf46036, 0x1c1c1e}};
 
-Color hexColour(unsigned c, float k = 1) {
-  return Color(((c >> 16) & 255) / 255.f * k, ((c >> 8) & 255) / 255.f * k, (c & 255) / 255.f * k, 1);
-}
-
-Vec3 flat(const Vec3& v) { return glm::normalize(Vec3(v.x, 0, v.z)); }
-
 float yawOf(const Vec3& forward) { return std::atan2(forward.x, forward.z) * sl::kRad2Deg; }
+
+// True when the road at `s` runs through one of the track's tunnels (or just by its portals).
+bool inTunnel(const TrackLayout& l, const TrackScenery& sc, float s) {
+  for (const TrackSpan& t : sc.tunnels) {
+    const float from = t.at * l.length - 8, d = l.wrapS(s - from);
+    if (d < t.length + 16) return true;
+  }
+  return false;
+}
 
 template <size_t N>
 Color pick(sl::Random& rng, const unsigned (&table)[N], float lo = 0.85f, float hi = 1.05f) {
@@ -54,19 +58,25 @@ void levelBox(MeshData& m, const Vec3& centre, const Vec3& size, const Vec3& alo
   appendColoured(m, sl::makeBox(size), placeMatrix(centre, yawOf(along)), c);
 }
 
-// A square beam from a to b.
-void beam(MeshData& m, const Vec3& a, const Vec3& b, float thick, Color c) {
-  const Vec3 d = b - a;
-  const float len = glm::length(d);
-  if (len < 1e-3f) return;
-  if (std::abs(d.y) > 0.99f * len) {
-    appendColoured(m, sl::makeBox({thick, len, thick}), placeMatrix((a + b) * 0.5f, 0), c);
-    return;
+// A quad of the `index`-th brand's printed boards (one mesh a brand): centre c, half
+// extents hr (across) and up, facing `face`; the word reads left to right from the front.
+void printedQuad(SceneryMeshes& out, const TrackScenery& sc, size_t index, const Vec3& c, const Vec3& hr,
+                 const Vec3& up, const Vec3& face) {
+  const size_t b = index % sc.brands.size();
+  const std::string& word = sc.brands[b];
+  auto it = std::find_if(out.billboards.begin(), out.billboards.end(),
+                         [&](const PrintedBoards& pb) { return pb.brand == word; });
+  if (it == out.billboards.end()) {
+    const unsigned* paper = kPapers[b % std::size(kPapers)];
+    out.billboards.push_back({word, paper[0], paper[1], {}});
+    it = out.billboards.end() - 1;
   }
-  const Vec3 f = d / len, r = glm::normalize(glm::cross(sl::kUp, f)), u = glm::cross(f, r);
-  sl::Mat4 t(1);
-  t[0] = sl::Vec4(r, 0), t[1] = sl::Vec4(u, 0), t[2] = sl::Vec4(f, 0), t[3] = sl::Vec4((a + b) * 0.5f, 1);
-  appendColoured(m, sl::makeBox({thick, thick, len}), t, c);
+  MeshData& m = it->mesh;
+  const uint32_t v = static_cast<uint32_t>(m.positions.size());
+  m.positions.insert(m.positions.end(), {c - hr + up, c + hr + up, c + hr - up, c - hr - up});
+  m.normals.insert(m.normals.end(), 4, face);
+  m.uvs.insert(m.uvs.end(), {Vec2(1, 0), Vec2(0, 0), Vec2(0, 1), Vec2(1, 1)});
+  m.indices.insert(m.indices.end(), {v, v + 2, v + 1, v, v + 3, v + 2});
 }
 
 // One spectator, `facing` the road: legs (unless seated), body, head, and now and then
@@ -156,8 +166,9 @@ void addCrowd(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, cons
     for (size_t slot = 0; slot < used.size(); ++slot) {
       if (used[slot]) continue;
       const float side = (slot % 2) ? -1.f : 1.f;
-      const TrackSection sec =
-          l.at(l.startS + l.raceDir * (kStandLength + 6) * static_cast<float>(steps[slot / 2]));
+      const float s = l.startS + l.raceDir * (kStandLength + 6) * static_cast<float>(steps[slot / 2]);
+      if (inTunnel(l, sc, s - kStandLength * 0.5f) || inTunnel(l, sc, s + kStandLength * 0.5f)) continue;
+      const TrackSection sec = l.at(s);
       const Vec3 along = flat(sec.forward), away = flat(sec.right) * side;
       Vec3 front = sec.centre + away * (sec.halfWidth + l.edge + kStandSetback);
       front.y = sec.centre.y - 0.1f;
@@ -184,6 +195,7 @@ void addCrowd(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, cons
   for (int i = 0; i < left; ++i)
     for (int a = 0; a < kAttempts; ++a) {
       const float s = l.startS + l.raceDir * rng.range(-kCrowdBehind, kCrowdAhead);
+      if (inTunnel(l, sc, s)) continue;
       const TrackSection sec = l.at(s);
       const float side = rng.value() < 0.5f ? -1.f : 1.f;
       const Vec3 away = flat(sec.right) * side;
@@ -205,7 +217,9 @@ void addBillboards(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d,
   const Color post(0.3f, 0.31f, 0.33f, 1), frame(0.16f, 0.16f, 0.18f, 1);
   for (int i = 0; i < sc.billboards; ++i)
     for (int a = 0; a < kAttempts; ++a) {
-      const TrackSection sec = l.at(rng.range(0.f, l.length));
+      const float s = rng.range(0.f, l.length);
+      if (inTunnel(l, sc, s)) continue;
+      const TrackSection sec = l.at(s);
       const float side = rng.value() < 0.5f ? -1.f : 1.f;
       const Vec3 away = flat(sec.right) * side, ahead = flat(sec.forward) * l.raceDir;
       Vec3 p = sec.centre + away * (sec.halfWidth + l.edge + rng.range(6.f, 18.f));
@@ -214,15 +228,7 @@ void addBillboards(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d,
       if (!claim(p, kBillboardWidth * 0.55f)) continue;
       // Turned to the arriving cars, half towards the road.
       const Vec3 face = glm::normalize(-ahead * 0.8f - away * 0.6f);
-      const size_t b = static_cast<size_t>(i) % sc.brands.size();
-      const std::string& word = sc.brands[b];
-      auto it = std::find_if(out.billboards.begin(), out.billboards.end(),
-                             [&](const PrintedBoards& pb) { return pb.brand == word; });
-      if (it == out.billboards.end()) {
-        const unsigned* paper = kPapers[b % std::size(kPapers)];
-        out.billboards.push_back({word, paper[0], paper[1], {}});
-        it = out.billboards.end() - 1;
-      }
+      const std::string& word = sc.brands[static_cast<size_t>(i) % sc.brands.size()];
       // The board keeps its texture's proportions (track_textures::sign).
       const float letters = static_cast<float>(word.size());
       const float texW = std::max(64.f, (letters * 6 + 3) * 6), texH = 66;
@@ -235,13 +241,7 @@ void addBillboards(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d,
       appendColoured(out.props, sl::makeBox({w + 0.3f, h + 0.3f, 0.25f}), placeMatrix(centre, yawOf(face)),
                      frame);
       const Vec3 c = centre + face * 0.14f, hr = right * (w * 0.5f), up(0, h * 0.5f, 0);
-      MeshData& m = it->mesh;
-      const uint32_t v = static_cast<uint32_t>(m.positions.size());
-      // Seen from the front, +right is the viewer's right: u runs from -hr to +hr.
-      m.positions.insert(m.positions.end(), {c - hr + up, c + hr + up, c + hr - up, c - hr - up});
-      m.normals.insert(m.normals.end(), 4, face);
-      m.uvs.insert(m.uvs.end(), {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)});
-      m.indices.insert(m.indices.end(), {v, v + 2, v + 1, v, v + 3, v + 2});
+      printedQuad(out, sc, static_cast<size_t>(i), c, hr, up, face);
       // Floodlights over the board, burning at night.
       for (float x : {-0.3f, 0.3f})
         out.glows.push_back({c + right * (x * w) + Vec3(0, h * 0.5f + 0.4f, 0) + face * 0.8f,
@@ -257,11 +257,21 @@ void addBridges(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, co
   const Color steel(0.56f, 0.59f, 0.63f, 1), rail(0.25f, 0.27f, 0.3f, 1);
   const Color tower = sc.palette.empty() ? Color(0.78f, 0.76f, 0.72f, 1) : sc.palette.back();
   for (size_t i = 0; i < sc.bridges.size(); ++i) {
-    const TrackSection sec = l.at(sc.bridges[i] * l.length);
+    // At the spot asked for, or the nearest one within 50 m where both stair towers find room.
+    TrackSection sec;
+    bool found = false;
+    for (int k = 0; k <= 16 && !found; ++k) {
+      const float shift = kBridgeSearchStep * static_cast<float>((k + 1) / 2) * ((k % 2) ? 1.f : -1.f);
+      sec = l.at(sc.bridges[i] * l.length + shift);
+      const float half = sec.halfWidth + l.edge + 5;
+      const Vec3 a = sec.centre - flat(sec.right) * half, b = sec.centre + flat(sec.right) * half;
+      if (inTunnel(l, sc, sec.s) || !clearOfRoad(l, a, 2) || !clearOfRoad(l, b, 2)) continue;
+      found = claim(a, 2) && claim(b, 2);
+    }
+    if (!found) continue;  // other roads or buildings all along
     const Vec3 f = flat(sec.forward), r = flat(sec.right);
     const float half = sec.halfWidth + l.edge + 5;
     const Vec3 ends[2] = {sec.centre - r * half, sec.centre + r * half};
-    if (!claim(ends[0], 2) || !claim(ends[1], 2)) continue;  // another road or a building in the way
     const float deckY = sec.centre.y + kBridgeClearance + 0.3f, towerTop = deckY + 2.8f;
     const Vec3 mid(sec.centre.x, deckY, sec.centre.z);
     levelBox(out.props, mid, {kBridgeWidth, 0.6f, 2 * half + 3.2f}, r, steel);
@@ -284,23 +294,10 @@ void addBridges(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, co
     }
     // A brand banner on the face the cars come at.
     if (!sc.brands.empty()) {
-      const std::string& word = sc.brands[(i + 1) % sc.brands.size()];
-      auto it = std::find_if(out.billboards.begin(), out.billboards.end(),
-                             [&](const PrintedBoards& pb) { return pb.brand == word; });
-      if (it == out.billboards.end()) {
-        const unsigned* paper = kPapers[(i + 1) % std::size(kPapers)];
-        out.billboards.push_back({word, paper[0], paper[1], {}});
-        it = out.billboards.end() - 1;
-      }
       const Vec3 face = -f * l.raceDir;
       const Vec3 c = mid + face * (kBridgeWidth * 0.5f + 0.03f) + Vec3(0, 0.2f, 0);
-      const Vec3 hr = glm::normalize(glm::cross(sl::kUp, face)) * (sec.halfWidth * 0.8f), up(0, 0.55f, 0);
-      MeshData& m = it->mesh;
-      const uint32_t v = static_cast<uint32_t>(m.positions.size());
-      m.positions.insert(m.positions.end(), {c - hr + up, c + hr + up, c + hr - up, c - hr - up});
-      m.normals.insert(m.normals.end(), 4, face);
-      m.uvs.insert(m.uvs.end(), {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)});
-      m.indices.insert(m.indices.end(), {v, v + 2, v + 1, v, v + 3, v + 2});
+      const Vec3 hr = glm::normalize(glm::cross(sl::kUp, face)) * (sec.halfWidth * 0.8f);
+      printedQuad(out, sc, i + 1, c, hr, Vec3(0, 0.55f, 0), face);
     }
     ++out.placed.bridges;
     // Lamps under the deck for the night.
