@@ -100,6 +100,31 @@ void addCylinderZ(MeshData& m, float radius, float depth, const Vec3& at, Color 
   m.append(sl::makeCylinder(radius, depth, segments, color), t);
 }
 
+// A flat disc across the x axis at `x`, facing `side` (+1: +x).
+void addDiscX(MeshData& m, float radius, float x, float side, Color color, int segments) {
+  const uint32_t base = static_cast<uint32_t>(m.positions.size());
+  const size_t first = m.indices.size();
+  m.positions.push_back({x, 0, 0});
+  for (int i = 0; i < segments; ++i) {
+    const float a = 2 * sl::kPi * i / segments;
+    m.positions.push_back({x, std::cos(a) * radius, std::sin(a) * radius});
+  }
+  m.colors.resize(m.positions.size(), color);
+  for (int i = 0; i < segments; ++i)
+    m.indices.insert(m.indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % segments});
+  orient(m, first, [&](const Vec3&) { return Vec3(side, 0, 0); });
+}
+
+// A flat quad across the x axis: centre c, half extents u and v (in the y-z plane), facing `side`.
+void addQuadX(MeshData& m, const Vec3& c, const Vec3& u, const Vec3& v, float side, Color color) {
+  const uint32_t base = static_cast<uint32_t>(m.positions.size());
+  const size_t first = m.indices.size();
+  m.positions.insert(m.positions.end(), {c - u - v, c + u - v, c + u + v, c - u + v});
+  m.colors.resize(m.positions.size(), color);
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  orient(m, first, [&](const Vec3&) { return Vec3(side, 0, 0); });
+}
+
 void ensureColors(MeshData& m) {
   if (m.colors.size() < m.positions.size()) m.colors.resize(m.positions.size(), kWhite);
 }
@@ -207,12 +232,9 @@ std::vector<Vec2> section(const Hull& h, float z, bool fine) {
   const float b = h.bottomY(z), t = h.fenderTop(z), tc = h.topY(z), hw = h.halfW(z);
   const float tumble = h.s.tumblehome, fender = std::min(0.3f, hw * 0.3f);
   const float crown = fine ? 0.025f : 0.015f;
-  std::vector<Vec2> half{{0, tc + crown},
-                         {hw - tumble - fender, tc + (t - tc) * 0.55f},
-                         {hw - tumble, t},
-                         {hw - tumble * 0.45f, b + 0.72f * (t - b)},
-                         {hw, b + 0.3f * (t - b)},
-                         {hw - 0.03f, b}};
+  std::vector<Vec2> half{{0, tc + crown},          {hw - tumble - fender, tc + (t - tc) * 0.55f},
+                         {hw - tumble, t},         {hw - tumble * 0.45f, b + 0.72f * (t - b)},
+                         {hw, b + 0.3f * (t - b)}, {hw - 0.03f, b}};
   if (fine) {
     half.insert(half.begin() + 1, Vec2(hw * 0.4f, tc + crown * 0.7f));
     chaikin(half);
@@ -495,25 +517,41 @@ MeshData XCarModel::wheelMesh(const CarShape& s) {
   const int segs = fine ? 28 : 12;
   const float r = s.wheelRadius, ww = s.wheelWidth;
   addCylinderX(m, r, ww, Vec3(0), kTyre, segs);
-  addCylinderX(m, r * 0.64f, ww + 0.01f, Vec3(0), kBarrel, fine ? segs : 10);
-  if (fine) addCylinderX(m, r * 0.5f, ww + 0.016f, Vec3(0), kBrakeDisc, segs);
-  addCylinderX(m, r * 0.17f, ww + 0.05f, Vec3(0), s.rim, fine ? 12 : 6);
-  // The spokes on both faces (one mesh serves the wheels of both sides), so the spin shows.
   const int spokes = std::clamp(s.rimSpokes, 3, 12);
   const float spokeW = std::clamp(0.9f * r / spokes, 0.03f, 0.1f);
+  if (!fine) {
+    // The race wheel's rim is flat on each face (one mesh serves the wheels of both
+    // sides): the barrel's disc, the spokes and the hub, so the spin shows.
+    MeshData face;  // flat parts, given their normals when appended
+    for (float side : {-1.f, 1.f}) {
+      const float x = side * (ww * 0.5f + 0.004f);
+      addDiscX(face, r * 0.64f, x, side, kBarrel, 10);
+      for (int i = 0; i < spokes; ++i) {
+        const float a = 2 * sl::kPi * i / spokes;
+        const Vec3 out(0, std::cos(a), std::sin(a)), across(0, -std::sin(a), std::cos(a));
+        addQuadX(face, Vec3(x + side * 0.004f, 0, 0) + out * (r * 0.38f), out * (r * 0.25f),
+                 across * (spokeW * 0.5f), side, s.rim);
+      }
+      addQuadX(face, Vec3(x + side * 0.008f, 0, 0), Vec3(0, r * 0.12f, 0), Vec3(0, 0, r * 0.12f), side,
+               s.rim);
+    }
+    m.append(face);
+    ensureColors(m);
+    return m;
+  }
+  addCylinderX(m, r * 0.64f, ww + 0.01f, Vec3(0), kBarrel, segs);
+  addCylinderX(m, r * 0.5f, ww + 0.016f, Vec3(0), kBrakeDisc, segs);
+  addCylinderX(m, r * 0.17f, ww + 0.05f, Vec3(0), s.rim, 12);
+  // The spokes on both faces, so the spin shows.
   for (int i = 0; i < spokes; ++i) {
     const float a = 2 * sl::kPi * i / spokes;
     sl::Mat4 t = glm::rotate(sl::Mat4(1), a, Vec3(1, 0, 0));
-    if (!fine) {  // one bar through the wheel shows on both faces
-      m.append(sl::makeBox({ww + 0.044f, r * 0.48f, spokeW}, s.rim), glm::translate(t, Vec3(0, r * 0.4f, 0)));
-      continue;
-    }
     for (float side : {-1.f, 1.f})
       m.append(sl::makeBox({0.02f, r * 0.48f, spokeW}, s.rim),
                glm::translate(t, Vec3(side * (ww * 0.5f + 0.012f), r * 0.4f, 0)));
   }
-  // The showroom rim's lip: a ring of short bars round the barrel's edge.
-  const int lip = fine ? 20 : 0;
+  // The rim's lip: a ring of short bars round the barrel's edge.
+  const int lip = 20;
   for (int i = 0; i < lip; ++i) {
     const float a = 2 * sl::kPi * i / lip;
     for (float side : {-1.f, 1.f}) {

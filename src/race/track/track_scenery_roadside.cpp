@@ -307,13 +307,25 @@ void addBridges(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, co
   }
 }
 
+namespace {
+
+// A palm frond: a long leaf tapering to its tip along +z, both faces (four triangles).
+MeshData frondLeaf() {
+  MeshData leaf;
+  leaf.positions = {{-0.35f, 0, 0.2f}, {0.35f, 0, 0.2f}, {0, 0, 3.2f}, {0, 0.05f, 0}};
+  leaf.indices = {0, 2, 1, 0, 1, 2, 3, 0, 2, 3, 2, 1};
+  return leaf;
+}
+
+}  // namespace
+
 void addPalm(MeshData& m, const Vec3& base, float height, float shade, sl::Random& rng) {
   const Color trunk(0.52f, 0.4f, 0.27f, 1), frond(0.24f * shade, 0.52f * shade, 0.2f * shade, 1);
   // The trunk leans more the higher it goes.
   const float lean = rng.range(0.f, 360.f) * sl::kDeg2Rad;
   const Vec3 bend(std::sin(lean), 0, std::cos(lean));
   Vec3 at = base;
-  const int pieces = 4;
+  const int pieces = 3;
   for (int k = 0; k < pieces; ++k) {
     const float h = height / pieces;
     const Vec3 next = at + Vec3(0, h, 0) + bend * (0.12f * h * (k + 1));
@@ -325,8 +337,7 @@ void addPalm(MeshData& m, const Vec3& base, float height, float shade, sl::Rando
     const float yaw = 360.f * k / fronds + rng.range(-10.f, 10.f);
     sl::Mat4 t = placeMatrix(at, yaw);
     t = glm::rotate(t, 0.45f, Vec3(1, 0, 0));  // drooping
-    t = glm::translate(t, Vec3(0, 0, 1.5f));
-    appendColoured(m, sl::makeBox({0.7f, 0.06f, 3.2f}), t, frond);
+    appendColoured(m, frondLeaf(), t, frond);
   }
 }
 
@@ -340,7 +351,6 @@ void addCactus(MeshData& m, const Vec3& base, float height, float shade, sl::Ran
     const Vec3 out(std::sin(yaw * sl::kDeg2Rad), 0, std::cos(yaw * sl::kDeg2Rad));
     const Vec3 elbow = base + Vec3(0, y, 0) + out * 0.8f;
     beam(m, base + Vec3(0, y, 0), elbow, 0.36f, green);
-    appendColoured(m, sl::makeCylinder(r * 0.7f, h * rng.range(0.25f, 0.4f), 6), placeMatrix(elbow, 0),
-                   green);
+    beam(m, elbow - Vec3(0, 0.18f, 0), elbow + Vec3(0, h * rng.range(0.25f, 0.4f), 0), 0.4f, green);
   }
 }
