@@ -140,7 +140,7 @@ TEST(CarModels, NoTwoCarsLookAlikeAndARaceCarStaysWithinItsTriangleBudget) {
     }
     all += 4 * triangles(meshOf(*car, "SuspensionFL/WheelFL"));
     // A grid of six racers and four traffic cars draws ten of them each frame.
-    EXPECT_LT(all, 2400u) << race;
+    EXPECT_LT(all, 2000u) << race;
     const sl::Bounds b = meshOf(*car, "Meshes/Body").bounds();
     const auto cm = [](float v) { return static_cast<int>(std::lround(v * 100)); };
     EXPECT_TRUE(looks.insert({body, cm(b.size().x), cm(b.size().y), cm(b.size().z)}).second)
