@@ -104,7 +104,7 @@ CARS = [
     ("S", "#F5F5F5", dict(headlightStyle=2, tailLightStyle=2, tailLightBar=True, splitter=0.14, diffuserFins=8,
                           roofScoop=0.14, sideVents=5, noseTaper=0.26, fenderHeight=0.08, rimSpokes=10,
                           rim=[0.1, 0.1, 0.11])),
-    # Phantom Apex: the widest, a tall wing, tall haunches, one centre pipe.
+    # Phantom Apex: the widest, a tall wing, tall haunches, a single pipe.
     ("S", "#C9A227", dict(width=2.08, track=1.78, cabinOffset=0.12, spoilerHeight=0.42, spoilerDepth=0.44,
                           headlightStyle=2, tailLightStyle=0, fenderHeight=0.12, splitter=0.12, diffuserFins=6,
                           sideVents=4, exhausts=1, noseTaper=0.3, tailTaper=0.12, rimSpokes=5)),

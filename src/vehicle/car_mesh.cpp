@@ -384,12 +384,12 @@ MeshData XCarModel::glassMesh(const CarShape& s) {
   return m;
 }
 
-MeshData XCarModel::trimMesh(const CarShape& s) {
-  MeshData m;
-  const Hull h(s);
+namespace {
+
+// Bumpers, the grille or the faster classes' wide intake, the splitter, and the diffuser with its fins.
+void addBumpers(MeshData& m, const CarShape& s, const Hull& h) {
   const Color t = s.trim;
   const float wf = h.halfW(h.L2), wr = h.halfW(-h.L2), front = h.noseY() - h.c;
-  // Bumpers and the grille or the big intake of the faster classes.
   addBox(m, {wf * 2 - 0.04f, 0.1f, 0.14f}, {0, h.c + 0.05f, h.L2 - 0.06f}, t);
   const float gw = s.headlightStyle == 2 ? 1.5f * wf : (s.headlightStyle == 0 ? 0.8f : 1.0f) * wf;
   const float gh = front * (s.headlightStyle == 0 ? 0.4f : 0.3f);
@@ -398,24 +398,19 @@ MeshData XCarModel::trimMesh(const CarShape& s) {
     addBox(m, {wf * 2 - 0.08f, 0.03f, s.splitter + 0.1f}, {0, h.c + 0.015f, h.L2 + s.splitter * 0.5f - 0.05f},
            t);
   addBox(m, {wr * 2 - 0.04f, 0.14f, 0.14f}, {0, h.c + 0.07f, -h.L2 + 0.06f}, t);
-  // The diffuser under the tail, with its fins.
-  if (s.diffuserFins > 0) {
-    const float dw = wr * 1.5f;
-    addBox(m, {dw, 0.05f, 0.5f}, {0, h.c + 0.02f, -h.L2 + 0.26f}, t);
-    for (int i = 0; i < s.diffuserFins; ++i) {
-      const float x =
-          s.diffuserFins == 1 ? 0 : -dw * 0.45f + dw * 0.9f * static_cast<float>(i) / (s.diffuserFins - 1);
-      addBox(m, {0.025f, 0.16f, 0.45f}, {x, h.c + 0.06f, -h.L2 + 0.2f}, t);
-    }
+  if (s.diffuserFins <= 0) return;
+  const float dw = wr * 1.5f;
+  addBox(m, {dw, 0.05f, 0.5f}, {0, h.c + 0.02f, -h.L2 + 0.26f}, t);
+  for (int i = 0; i < s.diffuserFins; ++i) {
+    const float x =
+        s.diffuserFins == 1 ? 0 : -dw * 0.45f + dw * 0.9f * static_cast<float>(i) / (s.diffuserFins - 1);
+    addBox(m, {0.025f, 0.16f, 0.45f}, {x, h.c + 0.06f, -h.L2 + 0.2f}, t);
   }
-  // Side skirts between the arches.
-  const float skirtLen = s.wheelBase - 2 * h.archR - 0.08f;
-  if (skirtLen > 0)
-    for (float x : {-1.f, 1.f})
-      addBox(m, {0.06f + s.sideSkirt, 0.12f, skirtLen},
-             {x * (h.w - 0.03f + s.sideSkirt * 0.5f), h.c + 0.05f, 0}, t);
-  // Wheel wells: the dark inside of the arches, between the wheels, so one sees no daylight through.
-  // Under the bonnet's line in the middle, up to the arch beside the wheels.
+}
+
+// Wheel wells: the dark inside of the arches, between the wheels, so one sees no daylight
+// through. Under the bonnet's line in the middle, up to the arch beside the wheels.
+void addWheelWells(MeshData& m, const CarShape& s, const Hull& h) {
   const float wellHalf = s.track * 0.5f - s.wheelWidth * 0.5f - 0.02f;
   const float inner = std::min(wellHalf, h.w - s.tumblehome - std::min(0.3f, h.w * 0.3f));
   for (int a = 0; a < 2; ++a) {
@@ -423,7 +418,7 @@ MeshData XCarModel::trimMesh(const CarShape& s) {
     float low = h.archTop();
     for (float dz : {-h.archR, 0.f, h.archR}) low = std::min(low, h.topY(z + dz));
     const float yMid = std::max(y0 + 0.05f, std::min(h.archTop(), low) - 0.03f);
-    addBox(m, {inner * 2, yMid - y0, h.archR * 2}, {0, (y0 + yMid) * 0.5f, z}, t);
+    addBox(m, {inner * 2, yMid - y0, h.archR * 2}, {0, (y0 + yMid) * 0.5f, z}, s.trim);
     // Beside the wheels the hull's top slopes from the fender down to the bonnet (see section()).
     float yOut = h.archTop() - 0.01f;
     for (float dz : {-h.archR, 0.f, h.archR})
@@ -432,9 +427,18 @@ MeshData XCarModel::trimMesh(const CarShape& s) {
     if (wellHalf > inner)
       for (float x : {-1.f, 1.f})
         addBox(m, {wellHalf - inner, yOut - y0, h.archR * 2},
-               {x * (inner + wellHalf) * 0.5f, (y0 + yOut) * 0.5f, z}, t);
+               {x * (inner + wellHalf) * 0.5f, (y0 + yOut) * 0.5f, z}, s.trim);
   }
-  // Intake slats ahead of the rear wheels and vents on the bonnet.
+}
+
+// Side skirts, intake slats ahead of the rear wheels, bonnet vents, the roof scoop's mouth, the rally pod.
+void addSidesAndVents(MeshData& m, const CarShape& s, const Hull& h) {
+  const Color t = s.trim;
+  const float skirtLen = s.wheelBase - 2 * h.archR - 0.08f;
+  if (skirtLen > 0)
+    for (float x : {-1.f, 1.f})
+      addBox(m, {0.06f + s.sideSkirt, 0.12f, skirtLen},
+             {x * (h.w - 0.03f + s.sideSkirt * 0.5f), h.c + 0.05f, 0}, t);
   for (int i = 0; i < s.sideVents; ++i) {
     const float z = -s.wheelBase * 0.5f + h.archR + 0.32f;
     const float b = h.bottomY(z), top = h.fenderTop(z);
@@ -447,14 +451,20 @@ MeshData XCarModel::trimMesh(const CarShape& s) {
     for (float x : {-1.f, 1.f})
       addBox(m, {0.32f, 0.025f, 0.035f}, {x * h.w * 0.42f, h.topY(z) + 0.005f, z}, t);
   }
-  if (s.roofScoop > 0) {
-    const Cabin k = cabin(s);
+  const Cabin k = cabin(s);
+  if (s.roofScoop > 0)
     addBox(m, {0.28f, s.roofScoop * 0.7f, 0.04f}, {0, k.roofY + s.roofScoop * 0.45f, k.roofZr + 0.56f}, t);
-  }
-  if (s.roofRack) {
-    const Cabin k = cabin(s);
-    addBox(m, {k.roofW * 1.6f, 0.07f, 0.16f}, {0, k.roofY + 0.07f, k.roofZf - 0.05f}, t);
-  }
+  if (s.roofRack) addBox(m, {k.roofW * 1.6f, 0.07f, 0.16f}, {0, k.roofY + 0.07f, k.roofZf - 0.05f}, t);
+}
+
+}  // namespace
+
+MeshData XCarModel::trimMesh(const CarShape& s) {
+  MeshData m;
+  const Hull h(s);
+  addBumpers(m, s, h);
+  addWheelWells(m, s, h);
+  addSidesAndVents(m, s, h);
   // Exhaust tips.
   const CarLamps l = carLamps(s);
   auto tip = [&](float x) { addCylinderZ(m, 0.045f, 0.14f, {x, l.exhaust.y, -h.L2 + 0.04f}, kMetal, 8); };
