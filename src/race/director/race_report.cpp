@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "career/garage_collect.h"
 #include "career/autoplay_career.h"
 #include "career/car_upgrade.h"
+#include "career/garage_collect.h"
 #include "core/config/config_enums.h"
 #include "core/global/xglobal.h"
 #include "platform/core/log.h"
@@ -73,6 +73,7 @@ sl::Json career() {
                  CarUpgrade::level(car, UpgradeType::NosSpeed), CarUpgrade::level(car, UpgradeType::Handle)};
   c["purchases"] = AutoplayCareer::takePurchases();
   return c;
+}
 
 // The profile as it stands after the race's booking (plain amounts, the salt
 // removed), so a career can be followed line by line.
