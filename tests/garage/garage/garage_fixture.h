@@ -100,14 +100,15 @@ struct GarageFixture : testing::Test {
   template <class F>
   void open(F before, bool withDialogs = true) {
     world->scenes().loadNow("Garage_new");
-    if (withDialogs)
-      for (const char* name : kDialogs) {
-        // The scene's own dialog of that name gives way to the stand-in.
-        while (sl::SceneObject* real = world->find(name)) world->destroyImmediate(real);
+    for (const char* name : kDialogs) {
+      // The scene's own dialog of that name gives way to the stand-in (or to none).
+      while (sl::SceneObject* real = world->find(name)) world->destroyImmediate(real);
+      if (withDialogs) {
         sl::SceneObject* o = world->createObject(name);
         o->addComponent<FakeDlg>();
         o->setActive(false);
       }
+    }
     before();
     frames(1);
     garage = GarageScene::instance.get();
@@ -123,8 +124,9 @@ struct GarageFixture : testing::Test {
   void seconds(float s) { frames(static_cast<int>(s * 60) + 1); }
 
   FakeDlg& dlg(const char* name) { return *world->find(name)->getComponent<FakeDlg>(); }
-  CarSaleDlg& sale() { return *world->find("CarSaleDlg/CarSaleDlg")->getComponent<CarSaleDlg>(); }
+  CarSaleDlg& sale() { return *world->find("CarSaleDlg")->getComponent<CarSaleDlg>(); }
   sl::SceneObject* ui(const char* path) { return world->find(std::string("UIGarage/UIGarage/") + path); }
+  bool upgradePanelShown() { return world->find("uiOperateUpgrade")->activeSelf(); }
   bool shown(const char* path) {
     sl::SceneObject* o = ui(path);
     return o && o->activeInHierarchy();

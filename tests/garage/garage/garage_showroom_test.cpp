@@ -326,7 +326,7 @@ TEST_F(RaceStart, TheTutorialMessageKeepsCarZeroAsItIs) {
 
 TEST_F(RaceStart, TheAutoplayCareerGoesThroughTheLevelScreen) {
   RaceRunOptions::autoplay = true;
-  open();
+  open([] { LocalDB::updateForceGuide(false); });
   frames(2);
   EXPECT_EQ(garage->curState, State::SelectLevel);
   EXPECT_GE(dlg("UISelectLevel").shows, 1);

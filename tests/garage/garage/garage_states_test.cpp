@@ -83,14 +83,14 @@ TEST_F(GarageStates, SubStatesRunTheirEnterAndLeaveSteps) {
   EXPECT_FALSE(shown("TOP/BG/BtnBack"));
   // Upgrade: the car turned to 145 degrees and held, its drag area off.
   garage->OnOperateUpgrade();
-  EXPECT_TRUE(shown("OperateUpgrade"));
+  EXPECT_TRUE(upgradePanelShown());
   EXPECT_TRUE(shown("CarArgument"));
   EXPECT_EQ(title(), "UPGRADE");
   EXPECT_TRUE(table->manualRot);
   EXPECT_FALSE(table->dragRegion()->activeSelf());
   EXPECT_GE(dlg("MaintainTimerDlg").hides, 1);
   garage->OnBack();
-  EXPECT_FALSE(shown("OperateUpgrade"));
+  EXPECT_FALSE(upgradePanelShown());
   EXPECT_FALSE(table->manualRot);  // the common return frees the turntable
   EXPECT_TRUE(table->dragRegion()->activeSelf());
   // Maintain: the maintenance dialog over the list.
