@@ -63,6 +63,6 @@ TEST(AutoplayCareer, EarnsTheSecondMapByStarsAndRacesThere) {
   }
   ASSERT_GE(firstOnMap2, 1) << "no race on the second map in " << races.size() << " races";
   // The second map opened by stars (20), not by buying it.
-  EXPECT_GE(races[static_cast<size_t>(firstOnMap2) - 1]["career"]["totalStar"].get<int>(), 20);
+  EXPECT_GE(races[static_cast<size_t>(firstOnMap2) - 1]["profile"]["stars"].get<int>(), 20);
   EXPECT_GT(bought, 0) << "the career never spent its gold";
 }

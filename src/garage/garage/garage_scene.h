@@ -108,11 +108,10 @@ class GarageScene : public sl::Component, public MsgMediator {
   using BuyAction = std::function<void()>;
   bool doBuy(PriceType priceType, float price, const BuyAction& buySuccess, const BuyAction& buyFailed);
   void onBuyCar();
-  // The shown car's price for this player (VIP factor applied), and the buy-car
+  // The shown car's price for this player (vipPrice), and the buy-car
   // offer's (20 % off that, truncated twice).
   static int carPrice(int carIdx);
   static int buyCarTipPrice(int carIdx);
-  static float vipFactor();
   void OnColorSelected(UIButton& button);
   void selectColor(int colorIdx);
   void onPaintColor();

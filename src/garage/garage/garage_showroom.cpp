@@ -5,6 +5,8 @@
 // commits the money and the car together.
 #include <cmath>
 
+#include "career/car_upgrade.h"
+#include "career/vip_price.h"
 #include "career/wallet.h"
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
@@ -37,12 +39,6 @@ void grey(sl::SceneObject* o, bool greyed) {
 }
 }  // namespace
 
-float GarageScene::vipFactor() {
-  const XGlobal* g = XGlobal::instance.get();
-  if (!g || LocalDB::vipLv < 0 || LocalDB::vipLv >= static_cast<int>(g->vipSet.size())) return 1;
-  return 1 + g->vipSet[LocalDB::vipLv].carBuyOff;
-}
-
 bool GarageScene::paintForFree() {
   const XGlobal* g = XGlobal::instance.get();
   return g && LocalDB::vipLv >= 0 && LocalDB::vipLv < static_cast<int>(g->vipSet.size()) &&
@@ -54,7 +50,7 @@ bool GarageScene::paintForFree() {
 int GarageScene::carPrice(int carIdx) {
   const auto& cfg = XGameConfigs::instance->cars[carIdx];
   const float plain = std::trunc(cfg.unlockPrice.price - static_cast<float>(SALT));
-  return Wallet::wholePrice(vipFactor() * plain);
+  return vipPrice(plain);
 }
 
 int GarageScene::buyCarTipPrice(int carIdx) {
@@ -163,13 +159,7 @@ void GarageScene::updateCarProperty(int carIdx, float performance) {
   const float acc = bar(uiAcc, ACC_SHOWN_SPEED / data.Acc());
   const float nos = bar(uiNosSpd, data.NosSpeed());
   const float handle = bar(uiHandle, data.Handle());
-  if (performance < 0) {
-    performance = XGlobal::getCarBasePerformance(carIdx) +
-                  cfg->topSpeedPerLevel * static_cast<float>(LocalDB::getCarTopSpeedLevel(carIdx)) +
-                  (3 - cfg->accPerLevel) * static_cast<float>(LocalDB::getCarAccLevel(carIdx)) +
-                  cfg->nosSpeedPerLevel * 3 * static_cast<float>(LocalDB::getCarNosSpeedLevel(carIdx)) +
-                  cfg->handlePerLevel * 6 * static_cast<float>(LocalDB::getCarHandleLevel(carIdx));
-  }
+  if (performance < 0) performance = CarUpgrade::performance(carIdx);
   curPerformance = performance;
   setUiText("CarArgument/BG-CarValue/Lab-Value", fixedText(performance, 1));
   setUiText("CarArgument/TopSpd", floatText(top) + " km/h");

@@ -60,13 +60,10 @@ sl::Json bonus(const CarHudLink& hud) {
   return b;
 }
 
-// The player's career after the race: money, stars, the car raced with its
-// upgrade levels, and what an autoplay career bought since the last race.
+// The career beside the profile: the car raced with, its upgrade levels, and
+// what an autoplay career bought since the last race.
 sl::Json career() {
   sl::Json c;
-  c["gold"] = LocalDB::plainGold();
-  c["diamonds"] = LocalDB::plainDiamond();
-  c["totalStar"] = LocalDB::totalStar;
   const int car = LocalDB::curCarIdx;
   c["car"] = car;
   c["levels"] = {CarUpgrade::level(car, UpgradeType::TopSpeed), CarUpgrade::level(car, UpgradeType::Acc),

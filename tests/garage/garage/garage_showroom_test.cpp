@@ -15,6 +15,8 @@ namespace {
 struct Showroom : GarageFixture {
   int cars() const { return static_cast<int>(XGameConfigs::instance->cars.size()); }
   void vip(float carBuyOff, bool freePaint) {
+    // Prices read the designers' table; the paint rule the global object's copy.
+    const_cast<XGameConfigs*>(XGameConfigs::instance)->globalData.vipSet[0].carBuyOff = carBuyOff;
     XGlobal::instance->vipSet[0].carBuyOff = carBuyOff;
     XGlobal::instance->vipSet[0].paintForFree = freePaint;
     LocalDB::updateVipLevel(0);
