@@ -456,8 +456,7 @@ void GarageScene::enterGarageState(GarageState st, GarageState previous) {
     case GarageState::CarList:
       setActive(uiOperateMenu, true);
       setActive(uiCarArgument, true);
-      if (previous == GarageState::CarSale || previous == GarageState::Upgrade)
-        playStatPanel("CarArgMoveDown");
+      if (previous == GarageState::CarSale) playStatPanel("CarArgMoveDown");
       updateCurCar(curCarIdx == -1 ? LocalDB::curCarIdx : curCarIdx, true);
       LocalDB::hooks().checkMissionProgress();
       showBackButton(false);
@@ -468,9 +467,10 @@ void GarageScene::enterGarageState(GarageState st, GarageState previous) {
       SetLabTitle("COLOR");
       break;
     case GarageState::Upgrade:
+      // The upgrade panel brings its own car card with the stats and their
+      // next levels: the garage's stat panel and title make way for it.
       showUpgradePanel(true);
-      setActive(uiCarArgument, true);
-      playStatPanel("CarArgMoveUp");
+      setActive(uiCarTitle, false);
       lowerCamera(true);
       if (table) {
         table->RotateToEulerAngle(145);
@@ -509,7 +509,7 @@ void GarageScene::leaveGarageState(GarageState st) {
       break;
     case GarageState::Upgrade:
       showUpgradePanel(false);
-      setActive(uiCarArgument, false);
+      setActive(uiCarTitle, true);
       commonReturn();
       break;
     case GarageState::Maintain:

@@ -84,7 +84,8 @@ TEST_F(GarageStates, SubStatesRunTheirEnterAndLeaveSteps) {
   // Upgrade: the car turned to 145 degrees and held, its drag area off.
   garage->OnOperateUpgrade();
   EXPECT_TRUE(upgradePanelShown());
-  EXPECT_TRUE(shown("CarArgument"));
+  EXPECT_FALSE(shown("CarArgument"));  // the panel's own car card instead
+  EXPECT_FALSE(shown("CarTitle"));
   EXPECT_EQ(title(), "UPGRADE");
   EXPECT_TRUE(table->manualRot);
   EXPECT_FALSE(table->dragRegion()->activeSelf());
