@@ -759,6 +759,11 @@ void GarageScene::handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& bod
     case T::RaceNow:
       OnRaceNow();
       break;
+    case T::ShowUpgradeCar:
+      // The service dialog's next button: in the garage it leads to the
+      // upgrade panel (the race scene opens its own upgrade dialog).
+      SetGarageState(GarageState::Upgrade);
+      break;
     default:
       break;
   }

@@ -236,6 +236,11 @@ TEST_F(GarageStates, MessagesReachTheirDialogs) {
   LocalDB::updateGold(500);
   MsgFacade::sendMsg(T::UpdateNums);
   EXPECT_EQ(textAt("TOP/BG/Gold/Text"), std::to_string(LocalDB::plainGold()));
+  // The service dialog's next button leads on to the upgrade panel.
+  garage->OnOperateMaintain();
+  MsgFacade::sendMsg(T::ShowUpgradeCar);
+  EXPECT_EQ(garage->curGarageState, GarageState::Upgrade);
+  EXPECT_TRUE(upgradePanelShown());
   // The sale offer of a map level's last race shows that level's sale car.
   MsgFacade::sendMsg(T::ShowCarSaleDlg, CarSaleFrom::LastLevel);
   const int saleCar = XGameConfigs::instance->matchLevels[XGlobal::curBigLv].saleCarIdx;
