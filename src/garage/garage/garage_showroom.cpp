@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "career/car_upgrade.h"
+#include "career/maintenance.h"
 #include "career/vip_price.h"
 #include "career/wallet.h"
 #include "core/config/game_configs.h"
@@ -28,8 +29,6 @@
 #include "profile/xuser.h"
 
 namespace {
-constexpr int kMaxWear = 100;            // at this wear the car needs a repair before racing
-constexpr int kWearBadge = 50;           // from this wear the maintain button carries "New"
 constexpr float kTipDiscount = 0.8f;     // the buy-car offer: 20 % off the player's price
 constexpr float kTipReopenDelay = 0.1f;  // s after the shop hides before the offer returns
 
@@ -115,17 +114,16 @@ void GarageScene::updateCurCar(int idx, bool force) {
     setUiText("OperateMenu/CarLocked/Text", floatText(static_cast<float>(carPrice(idx))));
     setUiActive("OperateMenu/CarLocked/LoginOnly", type == PriceType::Other);
   }
-  const int wear = LocalDB::getCarReducedMaintainNum(idx);
-  if (LocalDB::getCarStartMaintainTime(idx) > 0) {
+  if (Maintenance::isRepairing(idx)) {
     showDlg(maintainTimerDlg, "MaintainTimerDlg", true);
     setUiActive("OperateMenu/MenuList/Btn-Next", false);
     setUiActive("OperateMenu/NeedsMaintain", false);
   } else {
     if (maintainTimerDlg) maintainTimerDlg->hide(nullptr);
-    setUiActive("OperateMenu/MenuList/Btn-Next", wear < kMaxWear);
-    setUiActive("OperateMenu/NeedsMaintain", wear >= kMaxWear);
+    setUiActive("OperateMenu/MenuList/Btn-Next", !Maintenance::needsRepair(idx));
+    setUiActive("OperateMenu/NeedsMaintain", Maintenance::needsRepair(idx));
   }
-  setUiActive("OperateMenu/MenuList/Btn-Maintain/New", wear >= kWearBadge);
+  setUiActive("OperateMenu/MenuList/Btn-Maintain/New", Maintenance::showsBadge(idx));
   setUiActive("OperateMenu/MenuList/Btn-Upgrade/New", false);
 }
 
