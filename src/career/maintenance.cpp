@@ -8,8 +8,6 @@
 #include "core/config/game_configs.h"
 #include "core/config/read_only.h"
 #include "core/global/xglobal.h"
-#include "core/sdk/orvex_sdk.h"
-#include "core/sdk/orvex_sdk_listener.h"
 #include "platform/core/assets.h"
 #include "platform/core/errors.h"
 #include "platform/core/json_checks.h"
@@ -43,13 +41,6 @@ Rules readRules() {
   readField(doc, "goldRepairPrice", r.goldRepairPrice, kMaxPrice);
   readField(doc, "finishDiamondPrice", r.finishDiamondPrice, kMaxPrice);
   return r;
-}
-
-MulticastEvent<AdEventType, int, std::string>::Id videoListener = 0;
-
-void dropVideoListener() {
-  if (videoListener) OrvexSdkListener::OnAdEvent.remove(videoListener);
-  videoListener = 0;
 }
 
 bool due(int carIdx) { return isRepairing(carIdx) && secondsLeft(carIdx) < kDoneBelow; }
@@ -96,22 +87,9 @@ Outcome diamondRepair(int carIdx) {
   return Outcome::Completed;
 }
 
-void startVideoRepair(int carIdx) {
-  const int c = resolveCar(carIdx);
-  dropVideoListener();
-  XGlobal::curFreeRepairCarIdx = c;
-  videoListener = OrvexSdkListener::OnAdEvent.add([](AdEventType type, int reward, const std::string&) {
-    if (type != AdEventType::RewardAdShowFinished || reward != VIDEO_REWARD_ID) return;
-    dropVideoListener();
-    const int car = XGlobal::curFreeRepairCarIdx;
-    XGlobal::curFreeRepairCarIdx = -1;
-    if (car < 0) return;
-    complete(car, false);
-    LocalDB::updateFreeRepairCount(1);
-    MsgFacade::sendMsg(MsgFacade::MsgType::GetFreeRepairSuccess, car);
-  });
-  OrvexSdk::Instance().ShowRewardAd(VIDEO_REWARD_ID);
-}
+// The global object's free-repair flow is the one video repair: it pays the
+// repair, counts the day's free repairs and tells the dialogs.
+void startVideoRepair(int carIdx) { XGlobal::getFreeRepair(resolveCar(carIdx)); }
 
 void complete(int carIdx, bool countMission) {
   LocalDB::updateCarReducedMaintainNum(resolveCar(carIdx), -XReadOnly::MAX_MAINTAIN_NUM);

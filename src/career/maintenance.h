@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/global/xglobal.h"
+
 namespace Maintenance {
 
 // The designers' repair terms (assets/config/maintenance.json).
@@ -18,7 +20,7 @@ inline constexpr const char* RULES_FILE = "config/maintenance.json";
 inline constexpr int BADGE_WEAR = 50;  // the maintenance button shows its badge from here
 // The rewarded video that pays a repair. Any positive id: the ad service grants
 // nothing for 0.
-inline constexpr int VIDEO_REWARD_ID = 3;
+inline constexpr int VIDEO_REWARD_ID = XGlobal::kAdRewardId;
 
 // The rules, read from RULES_FILE on first use (DataError naming the file and
 // field on bad data).
@@ -51,9 +53,10 @@ enum class Outcome {
 Outcome startGoldRepair(int carIdx);
 // Pays finishDiamondPrice and completes the repair at once.
 Outcome diamondRepair(int carIdx);
-// Shows the repair video; when it has been watched to the end the repair
-// completes, the day's free-repair count grows and GetFreeRepairSuccess (body:
-// the car index) tells the dialogs. A new request replaces a pending one.
+// Shows the repair video (XGlobal::getFreeRepair); when it has been watched to
+// the end the repair completes, the day's free-repair count grows and
+// GetFreeRepairSuccess (body: the car index) tells the dialogs. A video
+// closed early ends the request; a new request replaces a pending one.
 void startVideoRepair(int carIdx);
 // Wear 0 and no running repair. countMission: a repair the player saw finish
 // advances the MaintenanceCar missions of both pools.

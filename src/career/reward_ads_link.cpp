@@ -1,18 +1,14 @@
 #include "career/reward_ads_link.h"
 
-#include "platform/core/log.h"
+#include "core/global/xglobal.h"
 
 namespace {
-RewardAdsLink silent;
+RewardAdsLink flows;
 RewardAdsLink* plugged = nullptr;
 }  // namespace
 
-RewardAdsLink& RewardAdsLink::current() { return plugged ? *plugged : silent; }
+RewardAdsLink& RewardAdsLink::current() { return plugged ? *plugged : flows; }
 void RewardAdsLink::set(RewardAdsLink* link) { plugged = link; }
 
-void RewardAdsLink::missing() {
-  static bool said = false;
-  if (said) return;
-  said = true;
-  sl::log::warn("rewarded videos: no reward flow is plugged in; the video grants nothing");
-}
+void RewardAdsLink::getFreeGold() { XGlobal::getFreeGold(); }
+void RewardAdsLink::getFreeTrialCar(int carIdx) { XGlobal::getFreeTrialCar(carIdx); }

@@ -132,9 +132,10 @@ TEST_F(MaintenanceTest, AWatchedVideoRepairsAndTellsTheDialogs) {
   BusLog bus;
   LocalDB::updateCarReducedMaintainNum(1, 100);
   Maintenance::startVideoRepair(-1);
-  finishVideo(AdEventType::RewardAdClosed);            // closed early
-  finishVideo(AdEventType::RewardAdShowFinished, 99);  // another flow's video
+  finishVideo(AdEventType::RewardAdClosed);  // closed early: the request ends
+  finishVideo();
   EXPECT_EQ(Maintenance::wear(1), 100);
+  Maintenance::startVideoRepair(-1);
   finishVideo();
   EXPECT_EQ(Maintenance::wear(1), 0);
   EXPECT_EQ(LocalDB::freeRepairCount, 1);

@@ -9,12 +9,12 @@
 #include <cstdlib>
 
 #include "app/register_components.h"
+#include "bench_window.h"
 #include "garage/garage/garage_scene.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/render_system.h"
-#include "platform/render/window.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
 
@@ -61,17 +61,8 @@ void BM_GarageFrame(benchmark::State& state, bool gles) {
   XUser::release();
   {
     sl::World world;
-    sl::WindowOptions wo;
-    wo.width = 1280;
-    wo.height = 720;
-    wo.gles = gles;
-    wo.vsync = false;
-    std::string error;
-    auto window = sl::Window::create(wo, error);
-    if (!window) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    auto window = benchWindow(gles, state);
+    if (!window) return;
     auto* renderer = world.addSystem(sl::RenderSystem::createGL(world, std::move(window)));
     world.scenes().loadNow("Garage_new");
     for (int i = 0; i < 30; ++i) world.frame(1.f / 60.f);

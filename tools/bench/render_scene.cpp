@@ -9,13 +9,13 @@
 #include <cstdlib>
 
 #include "app/register_components.h"
+#include "bench_window.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
 #include "platform/render/render_system.h"
-#include "platform/render/window.h"
 #include "race/track/track_view.h"
 
 namespace {
@@ -50,17 +50,8 @@ void runScene(benchmark::State& state, const char* scene, bool gles, bool blur =
   }();
   (void)once;
   sl::World world;
-  sl::WindowOptions wo;
-  wo.width = 1280;
-  wo.height = 720;
-  wo.gles = gles;
-  wo.vsync = false;
-  std::string error;
-  auto window = sl::Window::create(wo, error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto window = benchWindow(gles, state);
+  if (!window) return;
   auto* renderer = world.addSystem(sl::RenderSystem::createGL(world, std::move(window)));
   world.scenes().loadNow(scene);
   if (!world.findComponent<sl::Camera>()) addGridCamera(world);

@@ -3,8 +3,6 @@
 // free at a VIP level that grants it, or after a rewarded video.
 #include "career/wallet.h"
 #include "core/global/xglobal.h"
-#include "core/sdk/orvex_sdk.h"
-#include "core/sdk/orvex_sdk_listener.h"
 #include "garage/garage/garage_scene.h"
 #include "garage/garage/garage_text.h"
 #include "garage/showroom/car_in_garage.h"
@@ -19,8 +17,6 @@
 #include "profile/xuser.h"
 
 namespace {
-constexpr int kFreeColorRewardId = 1;  // the SDK's reward id of the free-paint video
-
 void setInteractable(sl::SceneObject* o, bool on) {
   if (!o) return;
   if (auto* b = o->getComponent<sl::Button>()) b->setInteractable(on);
@@ -101,19 +97,9 @@ void GarageScene::applyPaint(int colorIdx) {
 // A rewarded video for this car and colour; when it is watched to the end the
 // garage hears GetFreeColorSuccess while the pending pair is still recorded.
 // Closing the video early grants nothing.
+// The free-paint video is the global object's reward flow; the garage applies
+// the colour on GetFreeColorSuccess.
 void GarageScene::onGetFreeColor() {
   if (curCarIdx < 0 || curColorIdx < 0) return;
-  static MulticastEvent<AdEventType, int, std::string>::Id pending = 0;
-  if (pending) OrvexSdkListener::OnAdEvent.remove(pending);
-  XGlobal::curFreeColorCarIdx = curCarIdx;
-  XGlobal::curFreeColorIdx = curColorIdx;
-  pending = OrvexSdkListener::OnAdEvent.add([](AdEventType, int number, const std::string&) {
-    OrvexSdkListener::OnAdEvent.remove(pending);
-    pending = 0;
-    if (number > 0 && XGlobal::curFreeColorCarIdx >= 0 && XGlobal::curFreeColorIdx >= 0)
-      MsgFacade::sendMsg(MsgFacade::MsgType::GetFreeColorSuccess);
-    XGlobal::curFreeColorCarIdx = -1;
-    XGlobal::curFreeColorIdx = -1;
-  });
-  OrvexSdk::Instance().ShowRewardAd(kFreeColorRewardId);
+  XGlobal::getFreeColor(curCarIdx, curColorIdx);
 }

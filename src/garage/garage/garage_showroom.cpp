@@ -5,6 +5,9 @@
 // commits the money and the car together.
 #include <cmath>
 
+#include "career/car_upgrade.h"
+#include "career/maintenance.h"
+#include "career/vip_price.h"
 #include "career/wallet.h"
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
@@ -26,8 +29,6 @@
 #include "profile/xuser.h"
 
 namespace {
-constexpr int kMaxWear = 100;            // at this wear the car needs a repair before racing
-constexpr int kWearBadge = 50;           // from this wear the maintain button carries "New"
 constexpr float kTipDiscount = 0.8f;     // the buy-car offer: 20 % off the player's price
 constexpr float kTipReopenDelay = 0.1f;  // s after the shop hides before the offer returns
 
@@ -36,12 +37,6 @@ void grey(sl::SceneObject* o, bool greyed) {
   if (auto* g = o->getComponent<ButtonToGray>()) greyed ? g->SetGray() : g->ResetBtn();
 }
 }  // namespace
-
-float GarageScene::vipFactor() {
-  const XGlobal* g = XGlobal::instance.get();
-  if (!g || LocalDB::vipLv < 0 || LocalDB::vipLv >= static_cast<int>(g->vipSet.size())) return 1;
-  return 1 + g->vipSet[LocalDB::vipLv].carBuyOff;
-}
 
 bool GarageScene::paintForFree() {
   const XGlobal* g = XGlobal::instance.get();
@@ -54,7 +49,7 @@ bool GarageScene::paintForFree() {
 int GarageScene::carPrice(int carIdx) {
   const auto& cfg = XGameConfigs::instance->cars[carIdx];
   const float plain = std::trunc(cfg.unlockPrice.price - static_cast<float>(SALT));
-  return Wallet::wholePrice(vipFactor() * plain);
+  return vipPrice(plain);
 }
 
 int GarageScene::buyCarTipPrice(int carIdx) {
@@ -119,17 +114,16 @@ void GarageScene::updateCurCar(int idx, bool force) {
     setUiText("OperateMenu/CarLocked/Text", floatText(static_cast<float>(carPrice(idx))));
     setUiActive("OperateMenu/CarLocked/LoginOnly", type == PriceType::Other);
   }
-  const int wear = LocalDB::getCarReducedMaintainNum(idx);
-  if (LocalDB::getCarStartMaintainTime(idx) > 0) {
+  if (Maintenance::isRepairing(idx)) {
     showDlg(maintainTimerDlg, "MaintainTimerDlg", true);
     setUiActive("OperateMenu/MenuList/Btn-Next", false);
     setUiActive("OperateMenu/NeedsMaintain", false);
   } else {
     if (maintainTimerDlg) maintainTimerDlg->hide(nullptr);
-    setUiActive("OperateMenu/MenuList/Btn-Next", wear < kMaxWear);
-    setUiActive("OperateMenu/NeedsMaintain", wear >= kMaxWear);
+    setUiActive("OperateMenu/MenuList/Btn-Next", !Maintenance::needsRepair(idx));
+    setUiActive("OperateMenu/NeedsMaintain", Maintenance::needsRepair(idx));
   }
-  setUiActive("OperateMenu/MenuList/Btn-Maintain/New", wear >= kWearBadge);
+  setUiActive("OperateMenu/MenuList/Btn-Maintain/New", Maintenance::showsBadge(idx));
   setUiActive("OperateMenu/MenuList/Btn-Upgrade/New", false);
 }
 
@@ -163,13 +157,7 @@ void GarageScene::updateCarProperty(int carIdx, float performance) {
   const float acc = bar(uiAcc, ACC_SHOWN_SPEED / data.Acc());
   const float nos = bar(uiNosSpd, data.NosSpeed());
   const float handle = bar(uiHandle, data.Handle());
-  if (performance < 0) {
-    performance = XGlobal::getCarBasePerformance(carIdx) +
-                  cfg->topSpeedPerLevel * static_cast<float>(LocalDB::getCarTopSpeedLevel(carIdx)) +
-                  (3 - cfg->accPerLevel) * static_cast<float>(LocalDB::getCarAccLevel(carIdx)) +
-                  cfg->nosSpeedPerLevel * 3 * static_cast<float>(LocalDB::getCarNosSpeedLevel(carIdx)) +
-                  cfg->handlePerLevel * 6 * static_cast<float>(LocalDB::getCarHandleLevel(carIdx));
-  }
+  if (performance < 0) performance = CarUpgrade::performance(carIdx);
   curPerformance = performance;
   setUiText("CarArgument/BG-CarValue/Lab-Value", fixedText(performance, 1));
   setUiText("CarArgument/TopSpd", floatText(top) + " km/h");

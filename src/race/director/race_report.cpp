@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "career/garage_collect.h"
 #include "career/autoplay_career.h"
 #include "career/car_upgrade.h"
+#include "career/garage_collect.h"
 #include "core/config/config_enums.h"
 #include "core/global/xglobal.h"
 #include "platform/core/log.h"
@@ -66,13 +66,10 @@ sl::Json bonus(const CarHudLink& hud, const ItemTally& items) {
   return b;
 }
 
-// The player's career after the race: money, stars, the car raced with its
-// upgrade levels, and what an autoplay career bought since the last race.
+// The career beside the profile: the car raced with, its upgrade levels, and
+// what an autoplay career bought since the last race.
 sl::Json career() {
   sl::Json c;
-  c["gold"] = LocalDB::plainGold();
-  c["diamonds"] = LocalDB::plainDiamond();
-  c["totalStar"] = LocalDB::totalStar;
   const int car = LocalDB::curCarIdx;
   c["car"] = car;
   c["levels"] = {CarUpgrade::level(car, UpgradeType::TopSpeed), CarUpgrade::level(car, UpgradeType::Acc),

@@ -1,20 +1,13 @@
 #include "race/upgrade/race_result_link.h"
 
-#include "platform/core/log.h"
+#include "race/results/rating_dlg.h"
 
 namespace {
-const RaceResultLink silent;
+const RaceResultLink results;
 const RaceResultLink* plugged = nullptr;
 }  // namespace
 
-const RaceResultLink& RaceResultLink::current() { return plugged ? *plugged : silent; }
+const RaceResultLink& RaceResultLink::current() { return plugged ? *plugged : results; }
 void RaceResultLink::set(const RaceResultLink* link) { plugged = link; }
 
-int RaceResultLink::curLevelStarNum() const {
-  static bool said = false;
-  if (!said) {
-    said = true;
-    sl::log::warn("after-race upgrade: no race results are plugged in; counting 3 stars");
-  }
-  return 3;
-}
+int RaceResultLink::curLevelStarNum() const { return RatingDlg::curLevelStarNum; }

@@ -1,7 +1,6 @@
 // What the after-race upgrade dialog asks of the race's results: the stars the
-// race just booked earned. The results screen plugs itself in; the silent
-// default answers 3 stars, which never turns the dialog's next step into the
-// level's sale offer.
+// race just booked earned. The default answers the rating dialog's count; a
+// test plugs in its own.
 #pragma once
 
 class RaceResultLink {

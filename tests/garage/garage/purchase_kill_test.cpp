@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -51,7 +52,9 @@ Ledger readLedger(const fs::path& profile) {
 }
 
 // The child: the garage on the file, buying every car it can, a frame each.
-[[noreturn]] void buyForever(const fs::path& profile) {
+// It writes a byte to `ready` once the garage is up, so the kill's moment is
+// drawn from the buying and not from however long the scene takes to load.
+[[noreturn]] void buyForever(const fs::path& profile, int ready) {
   auto store = sl::PrefStore::open(profile);
   LocalDB::setStore(store.get());
   LocalDB::resetState();
@@ -61,6 +64,8 @@ Ledger readLedger(const fs::path& profile) {
     world.scenes().loadNow("Garage_new");
     world.frame(1 / 60.f);
     store->flush();
+    const char up = 1;
+    if (::write(ready, &up, 1) != 1) std::_Exit(3);
     GarageScene* garage = GarageScene::instance.get();
     const int cars = static_cast<int>(XGameConfigs::instance->cars.size());
     for (int car = 1;; car = car % (cars - 1) + 1) {
@@ -93,10 +98,16 @@ TEST(PurchaseKill, AKilledPurchaseNeverSplitsTheMoneyFromTheCar) {
   for (int kill = 0; kill < 12; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     seed(profile);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) buyForever(profile);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+    if (pid == 0) buyForever(profile, ready[1]);
+    ::close(ready[1]);
+    char up = 0;
+    const bool started = ::read(ready[0], &up, 1) == 1;
+    ::close(ready[0]);
+    if (started) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
