@@ -2,6 +2,7 @@
 // test-drive exception and the trial car, remembering the match and handing
 // over to the loading screen; and the --autoplay career, which picks the next
 // match and starts it through the same path as the race button.
+#include "career/maintenance.h"
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "core/helpers/delay_invoke.h"
@@ -156,6 +157,10 @@ void GarageScene::startAutoplayRace() {
           MsgFacade::sendMsg(MsgFacade::MsgType::ShowGuideScene);
           return;
         }
+        // A worn-out car is repaired first, as a player would: else every
+        // match but the test drives is closed to it and the career replays
+        // a test drive for ever.
+        Maintenance::autoplayRepairIfNeeded();
         int level = 0, match = 0;
         if (!pickAutoplayMatch(level, match)) {
           sl::log::error("autoplay: no open match can be raced with the garage's cars");
