@@ -102,7 +102,7 @@ def round_button(name, r, sprite, caption, new=False):
         node("Ring", [rect((0.5, 0.5), (0, 0), (84, 84)), image(ACCENT + "90", "disc")]),
         node("Disc", [rect((0.5, 0.5), (0, 0), (76, 76)), image("#141d33", "disc")]),
         icon("Icon", sprite, rect((0.5, 0.5), (0, 4), (42, 42))),
-        label("Caption", caption, 20, rect((0.5, 0), (0, -14), (140, 24)), LABEL),
+        label("Caption", caption, 20, rect((0.5, 0), (0, -14), (128, 24)), LABEL),
         new_badge(new),
     ])
 
@@ -154,7 +154,7 @@ def top_bar():
 
 
 def car_title():
-    return node("CarTitle", [rect((0, 1), (40, -118), (620, 110), pivot=(0, 1)), {"type": "UICarTitle"}], [
+    return node("CarTitle", [rect((0, 1), (40, -108), (620, 110), pivot=(0, 1)), {"type": "UICarTitle"}], [
         node("Tag", [rect((0, 1), (0, 0), (150, 30), pivot=(0, 1)), image(ORANGE, "rounded:8")], [
             label("Text", "YOUR RIDE", 24, full(), "#140a00")]),
         node("Range", [rect((0, 0), (28, 30), (56, 56)), image(WHITE, "ui/icons/class_D", sliced=False)]),
@@ -185,7 +185,7 @@ def car_argument():
         rows.append(label(key, "0", 26, rect((1, 1), (-24, y), (150, 26), pivot=(1, 0.5)), WHITE, "MiddleRight"))
         rows.append(node("Track" + key, [rect((0, 1), (24, y - 22), (300, 10), pivot=(0, 0.5)),
                                           image("#ffffff20", "rounded:5")]))
-    return node("CarArgument", [rect((0, 0.5), (40, -40), (348, 380), pivot=(0, 0.5)),
+    return node("CarArgument", [rect((0, 0.5), (40, -50), (348, 380), pivot=(0, 0.5)),
                                 image(PANEL, "ui/icons/panel"),
                                 {"type": "UICarArgumentPanel", "topSpd": "UIGarage/CarArgument/Bars/TopSpd",
                                  "acc": "UIGarage/CarArgument/Bars/Acc", "nosSpd": "UIGarage/CarArgument/Bars/NosSpd",

@@ -16,6 +16,7 @@ namespace sl {
 
 void UICanvas::readFields(FieldReader& r) {
   r.field("referenceResolution", referenceResolution, {1, 16384});  // pixels the layout is drawn for
+  r.field("expand", expand);
   r.field("match", match, {0, 1});
   r.field("sortOrder", sortOrder);
 }
@@ -25,6 +26,7 @@ float UICanvas::scaleFor(Vec2 screen) const {
   // Blend the width and height ratios in log space, so that a screen twice as
   // wide and half as tall keeps the reference scale at match 0.5.
   float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
+  if (expand) return std::exp2(std::min(lw, lh));
   return std::exp2(lw + (lh - lw) * std::clamp(match, 0.f, 1.f));
 }
 

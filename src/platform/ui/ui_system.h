@@ -30,12 +30,16 @@ class UISystem;
 // The root of a UI tree: scales the reference resolution to the screen.
 class UICanvas : public Component {
  public:
-  // Fields: "referenceResolution" ([w, h], default 1280 x 720), "match" (0
-  // scales by width, 1 by height, between: a blend), "sortOrder" (higher
-  // draws on top and takes touches first).
+  // Fields: "referenceResolution" ([w, h], default 1280 x 720), "expand"
+  // (default true: the canvas keeps at least the reference's width and
+  // height, growing along the screen's longer side, so a 4:3 tablet or a
+  // 21:9 phone never squeezes elements anchored to opposite edges together),
+  // "match" (without expand: 0 scales by width, 1 by height, between: a
+  // blend), "sortOrder" (higher draws on top and takes touches first).
   void readFields(FieldReader& r) override;
 
   Vec2 referenceResolution{1280, 720};
+  bool expand = true;
   float match = 0.5f;
   int sortOrder = 0;
 

@@ -48,6 +48,17 @@ void RaceScene::update() {
   }
   if (GameUI::gamePause || !GameUI::isReady || GameUI::levelComplete) return;
   raceFrame(dt);
+  if (watching_) watchCars(dt);
+}
+
+void RaceScene::watchCars(float dt) {
+  auto watch = [this, dt](size_t i, const XCarController* car) {
+    if (!car || !car->trans) return;
+    const bool racing = !car->race.finished && !car->race.eliminated;
+    stuckWatch_.observe(i, car->trans->position(), dt, racing);
+  };
+  watch(0, playerCar.get());
+  for (size_t i = 0; i < aiCtrlList.size(); ++i) watch(i + 1, aiCtrlList[i].get());
 }
 
 void RaceScene::raceFrame(float dt) {

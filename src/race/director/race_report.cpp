@@ -9,6 +9,7 @@
 #include "core/config/config_enums.h"
 #include "core/global/xglobal.h"
 #include "platform/core/log.h"
+#include "platform/core/process_memory.h"
 #include "profile/local_db.h"
 #include "race/director/race_options.h"
 #include "race/director/race_scene.h"
@@ -36,7 +37,15 @@ std::vector<const XCarController*> finishingOrder(const RaceScene& race) {
   return cars;
 }
 
-sl::Json carEntry(const XCarController& car, int position, bool player) {
+// The car's slot in the race's stuck watch: the player first, then the AI racers.
+int watchSlot(const RaceScene& race, const XCarController* car) {
+  if (car == race.playerCar.get()) return 0;
+  for (size_t i = 0; i < race.aiCtrlList.size(); ++i)
+    if (race.aiCtrlList[i].get() == car) return static_cast<int>(i) + 1;
+  return -1;
+}
+
+sl::Json carEntry(const XCarController& car, int position, bool player, float stuck) {
   sl::Json e;
   e["name"] = car.race.playerName;
   e["player"] = player;
@@ -45,6 +54,7 @@ sl::Json carEntry(const XCarController& car, int position, bool player) {
   e["time"] = car.race.finished ? sl::Json(car.race.finishTime) : sl::Json(nullptr);
   e["laps"] = car.race.curLap;
   e["eliminated"] = car.race.eliminatedOrder >= 0;
+  e["stuck"] = stuck;
   return e;
 }
 
@@ -107,13 +117,24 @@ sl::Json raceReport(const RaceScene& race) {
   match["laps"] = m.lap;
   sl::Json cars = sl::Json::array();
   int position = 0;
-  for (const XCarController* c : finishingOrder(race))
-    cars.push_back(carEntry(*c, ++position, c == race.playerCar.get()));
+  const StuckWatch& watch = race.stuckWatch();
+  for (const XCarController* c : finishingOrder(race)) {
+    const int slot = watchSlot(race, c);
+    const float stuck = slot < 0 ? 0 : watch.longestStill(static_cast<size_t>(slot));
+    cars.push_back(carEntry(*c, ++position, c == race.playerCar.get(), stuck));
+  }
   sl::Json out;
   out["match"] = match;
   out["seed"] = RaceRunOptions::seed;
   out["cars"] = cars;
   out["bonus"] = bonus(RaceContext::of(race.world()).hud(), ItemTally::of(race.world()));
+  // Health figures for long runs: the longest any racer stood still since
+  // "GO", the frames with a non-finite car position, and the process's memory.
+  out["stuck"] = watch.longestStillAny();
+  out["nan"] = watch.nonFiniteFrames();
+  const sl::ProcessMemory mem = sl::processMemory();
+  out["rss_mb"] = mem.residentMb;
+  out["peak_rss_mb"] = mem.peakMb;
   // Rewards the career collected in the garage since the last line.
   out["collected"] = GarageCollect::takeReport();
   return out;

@@ -22,6 +22,7 @@
 #include "profile/xuser.h"
 #include "race/progress/elimination_clock.h"
 #include "race/progress/ranking.h"
+#include "race/progress/stuck_watch.h"
 
 class XAICar;
 class XCarController;
@@ -112,6 +113,9 @@ class RaceScene : public sl::Component {
   void onLapCompleted(XCarController& car);
   void onCarEliminated(XCarController& car);
   bool clockRuns(const XCarController& car) const;
+  // The racers' standing-still and non-finite figures since "GO" (player first,
+  // then the AI racers in grid order), for the report.
+  const StuckWatch& stuckWatch() const { return stuckWatch_; }
 
   // ---- the end (game_over.cpp) -------------------------------------------------
   // The player's result position: the time targets in a time trial, else the rank.
@@ -144,6 +148,7 @@ class RaceScene : public sl::Component {
   void startAction();
   void raceFrame(float dt);
   void frontCarStep(float dt);
+  void watchCars(float dt);
   int lastNode(const XCarController& car) const;
   float pathDistance(int from, int to) const;
 
@@ -154,6 +159,8 @@ class RaceScene : public sl::Component {
   bool reportFailed_ = false;
   std::unique_ptr<sl::Json> pendingReport_;  // taken at game over, written once booked
   std::unique_ptr<RaceRulesLink> links_;
+  StuckWatch stuckWatch_;
+  bool watching_ = false;  // from "GO" on
 };
 
 // Registers the race director and the AI driver.

@@ -98,6 +98,8 @@ void RaceScene::StartRacing() {
 }
 
 void RaceScene::startAction() {
+  stuckWatch_.reset(aiCtrlList.size() + 1);
+  watching_ = true;
   RaceAudio::current().playMusic(bgMusicName);
   if (XCarController* p = playerCar.get()) {
     p->readyGo();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/bus/msg_facade.h"
+#include "core/config/read_only.h"
 #include "core/sdk/orvex_sdk_listener.h"
 #include "garage/showroom/car_in_garage.h"
 #include "garage_fixture.h"
@@ -333,6 +334,30 @@ TEST_F(RaceStart, TheAutoplayCareerGoesThroughTheLevelScreen) {
   EXPECT_EQ(garage->curState, State::SelectLevel);
   EXPECT_GE(dlg("UISelectLevel").shows, 1);
   RaceRunOptions::autoplay = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A self-playing career whose car has worn out repairs it before choosing the
+// next race; before, every match but the test drive was closed to the worn car
+// and a soak career replayed the test drive for hundreds of races.
+TEST_F(Showroom, TheAutoplayCareerRepairsAWornOutCarBeforeItsNextRace) {
+  open([] {
+    LocalDB::hasLoginReward = false;
+    LocalDB::hasForceGuide = false;
+    RaceRunOptions::autoplay = true;
+    LocalDB::updateDiamond(20);
+    LocalDB::updateCarReducedMaintainNum(0, XReadOnly::MAX_MAINTAIN_NUM);
+    XGlobal::curBigLv = 0;
+    XGlobal::curSubLv = -1;
+  });
+  frames(2);
+  EXPECT_EQ(LocalDB::getCarReducedMaintainNum(0), 0);
+  EXPECT_EQ(XGlobal::curBigLv, 0);
+  EXPECT_EQ(XGlobal::curSubLv, 0) << "the first match, not the test drive";
+  EXPECT_EQ(garage->curState, State::Loading);
 }
 
 }  // namespace

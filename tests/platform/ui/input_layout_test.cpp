@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/anim/animator.h"
 #include "platform/core/builtin_components.h"
 #include "platform/ui/ui_layout.h"
@@ -90,10 +92,20 @@ TEST_F(UIFixture, AnchorsPivotAndCanvasScale) {
   EXPECT_EQ(ui.raycast(c + Vec2(0, 70)), back);  // 160 wide now runs up and down
   // A wider screen at match 0.5 keeps the reference's area balance.
   UICanvas wide;
+  wide.expand = false;
   wide.match = 0.5f;
   EXPECT_NEAR(wide.scaleFor({2560, 720}), std::sqrt(2.f), 1e-4);
   wide.match = 1;
   EXPECT_NEAR(wide.scaleFor({2560, 720}), 1, 1e-4);
+  // Expanding (the default) keeps the reference in both directions: the
+  // shorter side of the screen sets the scale, the longer one gains units.
+  UICanvas expanding;
+  for (auto [screen, scale] : {std::pair{Vec2(2560, 720), 1.f}, {Vec2(1024, 768), 0.8f},
+                               {Vec2(1560, 720), 1.f}, {Vec2(2560, 1440), 2.f}}) {
+    EXPECT_NEAR(expanding.scaleFor(screen), scale, 1e-4) << screen.x << "x" << screen.y;
+    EXPECT_GE(screen.x / scale, 1280 - 1e-2);
+    EXPECT_GE(screen.y / scale, 720 - 1e-2);
+  }
 }
 
 TEST(UILayoutFile, UITestLayoutBuildsWithItsContractNames) {
