@@ -44,22 +44,74 @@ CLASS_SHAPES = {
               spoilerDepth=0.4, wheelRadius=0.36, wheelWidth=0.3, wheelBase=2.75, track=1.74, comHeight=0.4),
 }
 
-# Per car: (class, paint, changes to the class shape).
+# What each class adds to its shape: the faster the class, the narrower its
+# nose, the taller its haunches and the more aero it carries.
+CLASS_DETAILS = {
+    "D": dict(noseTaper=0.12, tailTaper=0.06, fenderHeight=0.02, exhausts=1, headlightStyle=1),
+    "C": dict(noseTaper=0.14, tailTaper=0.06, fenderHeight=0.04, exhausts=2, headlightStyle=1),
+    "B": dict(noseTaper=0.16, tailTaper=0.08, fenderHeight=0.05, splitter=0.04, diffuserFins=2, headlightStyle=1),
+    "A": dict(noseTaper=0.2, tailTaper=0.08, fenderHeight=0.07, sideVents=3, diffuserFins=4, headlightStyle=2),
+    "S": dict(noseTaper=0.26, tailTaper=0.1, fenderHeight=0.09, sideVents=4, diffuserFins=6, splitter=0.12,
+              headlightStyle=2),
+}
+
+# Per car: (class, paint, changes to the class shape). The changes give each
+# car its own silhouette and details (docs/cars.md lists the parameters); the
+# physical figures (length, width, body and cabin height, wheels, wheel base,
+# centre of mass) stay the class's unless a car's look needs them otherwise,
+# since they set the collider and the drive model's telemetry.
 CARS = [
-    ("D", "#2E86DE", dict()),
-    ("D", "#D7263D", dict(length=4.05, bodyHeight=0.62, cabinHeight=0.54, spoilerHeight=0.12, rim=[0.2, 0.2, 0.22])),
-    ("C", "#1B998B", dict()),
-    ("C", "#3BB273", dict(clearance=0.29, bodyHeight=0.64, cabinHeight=0.54, rearWindow=0.5, wheelRadius=0.35,
-                          spoilerHeight=0.14, comHeight=0.52)),
-    ("B", "#A7A9AC", dict()),
-    ("B", "#F46036", dict(length=4.55, noseLength=1.3, scoopHeight=0.07, rim=[0.15, 0.15, 0.16])),
-    ("B", "#1C1C1E", dict(width=1.94, track=1.66, spoilerHeight=0.3, rim=[0.9, 0.75, 0.2])),
-    ("A", "#1E2A78", dict()),
-    ("A", "#7B2CBF", dict(cabinOffset=-0.05, bodyHeight=0.5, spoilerHeight=0.34)),
-    ("A", "#FF5DA2", dict(length=4.7, noseLength=1.45, cabinHeight=0.4, rim=[0.12, 0.12, 0.13])),
-    ("S", "#F5F5F5", dict(rim=[0.1, 0.1, 0.11])),
-    ("S", "#C9A227", dict(width=2.08, track=1.78, cabinOffset=0.12, spoilerHeight=0.42)),
+    # Vireo Hatch: a plain five-door hatchback, round lamps, one tailpipe, steel-look wheels.
+    ("D", "#2E86DE", dict(headlightStyle=0, tailLightStyle=1, exhausts=1, rimSpokes=8, noseTaper=0.14,
+                          fenderHeight=0.02, windshield=0.66)),
+    # Kestrel Sport: a small saloon with a separate boot and a lip on it.
+    ("D", "#D7263D", dict(length=4.05, bodyHeight=0.62, cabinHeight=0.54, spoilerHeight=0, ducktail=0.05,
+                          tailLength=0.62, tailHeight=0.92, cabinLength=2.0, cabinOffset=-0.12, rearWindow=0.5,
+                          noseLength=0.95, headlightStyle=1, tailLightStyle=1, rimSpokes=6,
+                          rim=[0.2, 0.2, 0.22])),
+    # Mako Coupe: a fastback coupe, long bonnet, the rear lamps joined by a lit bar.
+    ("C", "#1B998B", dict(cabinLength=1.9, cabinOffset=-0.36, rearWindow=0.95, tailLength=0.5, tailHeight=0.76,
+                          ducktail=0.04, tailLightStyle=2, tailLightBar=True, rimSpokes=10, bonnetVents=0,
+                          fenderHeight=0.04)),
+    # Ridge Runner: a rally hot hatch, tall on its springs, flared arches, roof lamp pod and bonnet scoop.
+    ("C", "#3BB273", dict(clearance=0.29, bodyHeight=0.64, cabinHeight=0.54, rearWindow=0.3, tailLength=0.14,
+                          tailHeight=0.92, cabinLength=2.0, cabinOffset=-0.42, wheelRadius=0.35, spoilerHeight=0.1,
+                          spoilerDepth=0.24, comHeight=0.52, fenderHeight=0.08, archGap=0.08, scoopHeight=0.06,
+                          roofRack=True, headlightStyle=0, exhausts=1, rimSpokes=6, sideSkirt=0.02,
+                          rim=[0.92, 0.92, 0.9])),
+    # Falcon RS: a front-engined sports coupe with a small wing, splitter and diffuser.
+    ("B", "#A7A9AC", dict(splitter=0.06, diffuserFins=3, rimSpokes=5, fenderHeight=0.05)),
+    # Tempest V6: a muscle car, long bonnet with a scoop, ducktail, round twin tail lamps, four pipes.
+    ("B", "#F46036", dict(length=4.55, noseLength=1.3, scoopHeight=0.07, spoilerHeight=0, ducktail=0.07,
+                          tailLength=0.45, tailLightStyle=0, exhausts=4, cabinOffset=-0.32, noseTaper=0.05,
+                          tailTaper=0.03, rimSpokes=7, rim=[0.15, 0.15, 0.16])),
+    # Onyx Drifter: a widened drift car: wide arches, tall wing, splitter, side vents, gold rims.
+    ("B", "#1C1C1E", dict(width=1.94, track=1.66, spoilerHeight=0.3, spoilerDepth=0.32, fenderHeight=0.1,
+                          splitter=0.1, sideVents=3, diffuserFins=4, exhausts=1, headlightStyle=2, rimSpokes=6,
+                          rim=[0.9, 0.75, 0.2])),
+    # Stratos R: a wedge supercar, slit lamps, side intakes, a full diffuser and a lit tail bar.
+    ("A", "#1E2A78", dict(headlightStyle=2, tailLightStyle=2, tailLightBar=True, sideVents=4, diffuserFins=5,
+                          splitter=0.08, noseTaper=0.2, scoopHeight=0, bonnetVents=2, rimSpokes=10)),
+    # Valkyr Apex: mid-engined, cab forward, roof intake, quad round tail lamps.
+    ("A", "#7B2CBF", dict(cabinOffset=-0.05, bodyHeight=0.5, spoilerHeight=0.34, headlightStyle=2, tailLightStyle=0,
+                          roofScoop=0.12, scoopHeight=0, sideVents=5, diffuserFins=6, splitter=0.1, noseTaper=0.22,
+                          fenderHeight=0.07, rimSpokes=5)),
+    # Nightshade GT: a long grand tourer, bonnet vents, ducktail in place of a wing, four pipes.
+    ("A", "#FF5DA2", dict(length=4.7, noseLength=1.45, cabinHeight=0.4, spoilerHeight=0, ducktail=0.06,
+                          cabinOffset=-0.28, bonnetVents=4, exhausts=4, tailLightBar=True, tailLightStyle=2,
+                          rimSpokes=12, rim=[0.12, 0.12, 0.13])),
+    # Zenith X: a hypercar, low and wide, deep splitter, big wing and diffuser, roof intake.
+    ("S", "#F5F5F5", dict(headlightStyle=2, tailLightStyle=2, tailLightBar=True, splitter=0.14, diffuserFins=8,
+                          roofScoop=0.14, sideVents=5, noseTaper=0.26, fenderHeight=0.08, rimSpokes=10,
+                          rim=[0.1, 0.1, 0.11])),
+    # Phantom Apex: the widest, a tall wing, tall haunches, a single pipe.
+    ("S", "#C9A227", dict(width=2.08, track=1.78, cabinOffset=0.12, spoilerHeight=0.42, spoilerDepth=0.44,
+                          headlightStyle=2, tailLightStyle=0, fenderHeight=0.12, splitter=0.12, diffuserFins=6,
+                          sideVents=4, exhausts=1, noseTaper=0.3, tailTaper=0.12, rimSpokes=5)),
+    # Solaris Hyper: the longest and lowest, a long tail with a wing and lit bar, four pipes.
     ("S", "#FFD23F", dict(length=4.8, bodyHeight=0.44, cabinHeight=0.38, noseLength=1.35, spoilerHeight=0.4,
+                          tailLength=0.75, headlightStyle=2, tailLightStyle=2, tailLightBar=True, splitter=0.16,
+                          diffuserFins=7, exhausts=4, roofScoop=0.1, sideVents=6, noseTaper=0.28, rimSpokes=7,
                           rim=[0.15, 0.15, 0.16])),
 ]
 
@@ -152,11 +204,17 @@ def car_clips(klass):
             "jetStopClip": a + "jet_stop.ogg"}
 
 
-def car_template(index, klass, paint, changes):
-    name = "Car%02d" % index
+def car_shape(klass, paint, changes):
     shape = dict(CLASS_SHAPES[klass])
+    shape.update(CLASS_DETAILS[klass])
     shape.update(changes)
     shape["paint"] = hexcolor(paint)
+    return shape
+
+
+def car_template(index, klass, paint, changes):
+    name = "Car%02d" % index
+    shape = car_shape(klass, paint, changes)
     # Wheels flush with the body's sides.
     shape["track"] = round(shape["width"] - shape["wheelWidth"] * 0.8, 3)
     p = name + "/"
@@ -238,6 +296,35 @@ def car_tree(name, shape, controller, wheels, driver):
     }
 
 
+def showroom_template(index, klass, paint, changes):
+    """The car's showroom model (the configuration's `standard`): the same
+    shape in its showroom detail, lamps lit, no physics. CenterAxis marks the
+    point the turntable turns it about (the middle of its wheel base)."""
+    name = "Car%02d_Showroom" % index
+    shape = car_shape(klass, paint, changes)
+    shape["track"] = round(shape["width"] - shape["wheelWidth"] * 0.8, 3)
+    shape["detail"] = "showroom"
+    head, tail = [1, 0.95, 0.85], [1, 0.1, 0.06]
+    lamps = [dict(light("FrontLightL", head, 0.9, True, 1.1, True)),
+             dict(light("FrontLightR", head, 0.9, True, 1.1, True)),
+             dict(light("TailLightL", tail, 0.7, True, 1.0, True), rotation=[0, 180, 0]),
+             dict(light("TailLightR", tail, 0.7, True, 1.0, True), rotation=[0, 180, 0])]
+    wheels = [{"name": "Suspension" + c, "children": [renderer("Wheel" + c)]} for c in ("FL", "FR", "RL", "RR")]
+    return {
+        "name": name,
+        "components": [dict(type="XCarModel", **shape)],
+        "children": [
+            {"name": "Meshes", "children": [renderer("Body"), renderer("Glass"), renderer("Trim"), renderer("Lights"),
+                                            renderer("Interior"), *lamps]},
+            {"name": "CenterAxis"},
+            *wheels,
+            {"name": "Shadow", "components": [{"type": "BlobShadow", "size": [shape["width"] + 0.5,
+                                                                             shape["length"] + 0.6],
+                                               "offset": [0, 0.02, 0], "opacity": 0.75}]},
+        ],
+    }
+
+
 def traffic_template(index, kind, paint, shape, top_speed, acc, steer):
     """A traffic car: the racers' tree and controller with its own slow
     tuning; its driver re-applies the speed each time it is re-armed."""
@@ -246,7 +333,7 @@ def traffic_template(index, kind, paint, shape, top_speed, acc, steer):
     shape["paint"] = hexcolor(paint)
     shape["track"] = round(shape["width"] - shape["wheelWidth"] * 0.8, 3)
     tree = car_template(0, "D", paint, {})
-    text = json.dumps(tree).replace('"Car00/', '"%s/' % name)
+    text = json.dumps(tree).replace('"Car00/', '"%s/' % name).replace('"Car00"', '"%s"' % name)
     tree = json.loads(text)
     tree["name"] = name
     model, _, _, controller, _ = tree["components"]
@@ -306,6 +393,7 @@ def main():
         with open(os.path.join(OUT, "Car%02d.json" % i), "w") as f:
             json.dump(car_template(i, klass, paint, changes), f, indent=1)
             f.write("\n")
+        write("Car%02d_Showroom" % i, showroom_template(i, klass, paint, changes))
     for i, (kind, paint, shape, top_speed, acc, steer) in enumerate(TRAFFIC):
         with open(os.path.join(OUT, "Traffic%02d.json" % i), "w") as f:
             json.dump(traffic_template(i, kind, paint, shape, top_speed, acc, steer), f, indent=1)

@@ -25,7 +25,11 @@ constexpr Figure kShape[] = {
     {"spoilerHeight", {0, 1.5}}, {"spoilerDepth", {0, 1.5}}, {"sideSkirt", {0, 0.3}},
     {"scoopHeight", {0, 0.5}},   {"wheelRadius", {0.15, 1}}, {"wheelWidth", {0.08, 0.8}},
     {"wheelBase", {1.2, 6}},     {"track", {0.8, 3}},        {"comHeight", {0, 2}},
-    {"comForward", {-2, 2}},
+    {"comForward", {-2, 2}},     {"noseTaper", {0, 0.6}},    {"tailTaper", {0, 0.6}},
+    {"fenderHeight", {0, 0.4}},  {"archGap", {0, 0.3}},      {"ducktail", {0, 0.4}},
+    {"splitter", {0, 0.5}},      {"roofScoop", {0, 0.5}},    {"diffuserFins", {0, 12}},
+    {"sideVents", {0, 8}},       {"bonnetVents", {0, 8}},    {"headlightStyle", {0, 2}},
+    {"tailLightStyle", {0, 2}},  {"rimSpokes", {3, 12}},     {"exhausts", {1, 4}},
 };
 
 constexpr sl::Range kCarMass{100, 20000};  // kg: a kart to a heavy truck

@@ -1,4 +1,5 @@
-// A whole race frame in a 1280 x 720 window: the city track with six racing
+// A whole race frame in a 1280 x 720 window: the city track (and, at full
+// scale, each of the other tracks, to compare their scenery) with six racing
 // cars (the player's under --autoplay and five AI racers), four traffic cars,
 // the race scene's HUD and camera, after the count-down. Run at the two
 // quality settings of the profile and at a render scale of 1.0 (and at half
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/register_components.h"
 #include "core/global/xglobal.h"
@@ -47,7 +49,22 @@ enum class Drop {
   Window,  // the null renderer: the game's own work and the gathering of the frame
 };
 
-void raceFrame(benchmark::State& state, sl::RenderSettings settings, Drop drop = Drop::Nothing) {
+// The match of `scene` with the most racers, as a long classic race with four traffic cars.
+XGameConfigs::Match benchMatch(const std::string& scene) {
+  const XGameConfigs::Match* best = nullptr;
+  for (const auto& level : XGameConfigs::instance->matchLevels)
+    for (const auto& m : level.matches)
+      if (m.scene == scene && (!best || m.racers.size() > best->racers.size())) best = &m;
+  XGameConfigs::Match m = *best;
+  m.type = MatchType::Classic;
+  m.lap = 10;
+  m.obstacleAiCars.resize(4);
+  for (size_t i = 0; i < m.racers.size(); ++i) m.racers[i].name = "Racer " + std::to_string(i + 1);
+  return m;
+}
+
+void raceFrame(benchmark::State& state, sl::RenderSettings settings, Drop drop = Drop::Nothing,
+               const char* scene = "LV1_City") {
   if (drop != Drop::Window && !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
@@ -88,12 +105,7 @@ void raceFrame(benchmark::State& state, sl::RenderSettings settings, Drop drop =
     global->addComponent<XGlobal>();
     global->addComponent<XGamePrefabs>()->obstacleAiCar = {"Traffic00", "Traffic01", "Traffic02"};
     LocalDB::updateForceGuide(false);
-    // The city's five-racer match, as a long classic race with four traffic cars.
-    XGameConfigs::Match m = XGameConfigs::instance->matchLevels[0].matches[4];
-    m.type = MatchType::Classic;
-    m.lap = 10;
-    m.obstacleAiCars.resize(4);
-    for (size_t i = 0; i < m.racers.size(); ++i) m.racers[i].name = "Racer " + std::to_string(i + 1);
+    const XGameConfigs::Match m = benchMatch(scene);
     XGlobal::instance->curCfgMatch = m;
     world.scenes().loadNow(m.scene);
     if (RaceScene* race = RaceScene::instance.get()) race->StartRacing();
@@ -129,6 +141,11 @@ void BM_RaceFrame_Low(benchmark::State& s) { raceFrame(s, {0.5f, 4}); }
 void BM_RaceFrame_HalfNoMsaa(benchmark::State& s) { raceFrame(s, {0.5f, 0}); }
 void BM_RaceFrame_Scale1_NoMeshes(benchmark::State& s) { raceFrame(s, {1.f, 0}, Drop::Meshes); }
 void BM_RaceFrame_Headless(benchmark::State& s) { raceFrame(s, {1.f, 0}, Drop::Window); }
+void BM_RaceFrame_Harbour(benchmark::State& s) { raceFrame(s, {1.f, 0}, Drop::Nothing, "LV1_Harbour"); }
+void BM_RaceFrame_Coast(benchmark::State& s) { raceFrame(s, {1.f, 0}, Drop::Nothing, "LV2_Coast"); }
+void BM_RaceFrame_Pass(benchmark::State& s) { raceFrame(s, {1.f, 0}, Drop::Nothing, "LV2_Pass"); }
+void BM_RaceFrame_Canyon(benchmark::State& s) { raceFrame(s, {1.f, 0}, Drop::Nothing, "LV3_Canyon"); }
+void BM_RaceFrame_Neon(benchmark::State& s) { raceFrame(s, {1.f, 0}, Drop::Nothing, "LV3_Neon"); }
 
 }  // namespace
 
@@ -138,4 +155,9 @@ BENCHMARK(BM_RaceFrame_Low)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRea
 BENCHMARK(BM_RaceFrame_HalfNoMsaa)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_RaceFrame_Scale1_NoMeshes)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_RaceFrame_Headless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RaceFrame_Harbour)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RaceFrame_Coast)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RaceFrame_Pass)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RaceFrame_Canyon)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RaceFrame_Neon)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK_MAIN();

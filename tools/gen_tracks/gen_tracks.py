@@ -252,6 +252,8 @@ def tutorial():
         "environment": {"time": "day"},
         "scenery": {"ground": "grass", "shoulder": "concrete", "buildings": 60, "buildingHeight": [10, 34],
                     "trees": 260, "rocks": 0, "signs": 4, "lampSpacing": 50, "seed": 11,
+                    "crowd": 140, "grandstands": 2, "billboards": 6, "bridges": [{"at": 0.62}],
+                    "brands": ["VIREO", "SPARK COLA", "TURBOMART", "HALO TYRES"],
                     "palette": ["#e8dcc8", "#c9d3de", "#e3b9a0", "#b8c7b0", "#d9d4c9"]},
     })
 
@@ -282,7 +284,9 @@ def city():
         "startCameras": cams(),
         "environment": {"time": "dusk"},
         "scenery": {"ground": "concrete", "shoulder": "concrete", "buildings": 220, "buildingHeight": [16, 70],
-                    "trees": 80, "signs": 6, "lampSpacing": 40, "seed": 23,
+                    "trees": 80, "signs": 6, "lampSpacing": 40, "seed": 23, "treeKind": "broadleaf",
+                    "crowd": 150, "grandstands": 2, "billboards": 8, "bridges": [{"at": 0.4}],
+                    "brands": ["METROLINE", "SPARK COLA", "ORBIT FM", "HALO TYRES", "BRIO"],
                     "palette": ["#d8c8b8", "#b0b8c8", "#c89880", "#9aa8a0", "#e0d0c0", "#8890a0"]},
     })
 
@@ -314,7 +318,8 @@ def coast():
         "startCameras": cams(),
         "environment": {"time": "day", "fogStart": 120, "fogEnd": 900},
         "scenery": {"ground": "grass", "shoulder": "sand", "water": True, "waterLevel": -2, "trees": 420,
-                    "rocks": 160, "signs": 8, "seed": 37},
+                    "rocks": 160, "signs": 8, "seed": 37, "treeKind": "palm", "crowd": 120, "grandstands": 2,
+                    "billboards": 6, "brands": ["SUNWAVE", "COCO BAY", "SURF 99", "AQUA FIZZ"]},
     })
 
 
@@ -346,7 +351,8 @@ def canyon():
         "startCameras": cams(),
         "environment": {"time": "night"},
         "scenery": {"ground": "rock", "shoulder": "sand", "cliffs": True, "rocks": 260, "trees": 60, "signs": 10,
-                    "lampSpacing": 45, "seed": 53},
+                    "lampSpacing": 45, "seed": 53, "treeKind": "cactus", "crowd": 90,
+                    "billboards": 4, "brands": ["DUSTRUN", "MESA GAS", "RATTLER"]},
     })
 
 
@@ -383,7 +389,8 @@ def harbour():
                         "sunIntensity": 1.0, "ambientSky": "#9a80a0", "fogStart": 80, "fogEnd": 800},
         "scenery": {"ground": "concrete", "shoulder": "concrete", "water": True, "waterLevel": -2, "waterGloss": 0,
                     "buildings": 70, "buildingHeight": [9, 16], "cranes": 8, "containers": 48, "trees": 10,
-                    "signs": 4, "lampSpacing": 48, "seed": 71,
+                    "signs": 4, "lampSpacing": 48, "seed": 71, "crowd": 90, "grandstands": 1, "billboards": 5,
+                    "bridges": [{"at": 0.55}], "brands": ["PORTA", "BLUEFIN", "KRANEX", "SALT AND CO"],
                     "palette": ["#7d8a96", "#a65a3c", "#d8cfb8", "#5f7f8f", "#b8a27a", "#8c8c84"]},
     })
 
@@ -420,7 +427,8 @@ def mountain_pass():
         "environment": {"time": "day", "skyTop": "#2463c4", "skyHorizon": "#d6e6f4", "fogColor": "#c8dcee",
                         "sunDirection": [0.3, 0.75, -0.5], "fogStart": 140, "fogEnd": 1100},
         "scenery": {"ground": "granite", "shoulder": "grass", "cliffs": True, "trees": 420, "rocks": 220,
-                    "signs": 10, "seed": 83,
+                    "signs": 10, "seed": 83, "treeKind": "pine", "crowd": 80, "billboards": 3,
+                    "brands": ["ALPENA", "GRANIT", "EDELWEISS"],
                     "tunnels": [{"at": round(marks[2] + 0.01, 3), "length": 120},
                                 {"at": round(marks[9] + 0.05, 3), "length": 140}],
                     "dams": [{"at": round((marks[6] + marks[7]) / 2, 3), "side": -1, "distance": 45,
@@ -461,7 +469,8 @@ def neon():
                         "fogStart": 30, "fogEnd": 340, "wetness": 0.9, "rain": 0.8},
         "scenery": {"ground": "concrete", "shoulder": "concrete", "buildings": 280, "buildingHeight": [28, 110],
                     "neonSigns": 120, "brands": ["VOLTA", "KIRO", "NOVA CUP", "ZENKO", "PIXELBAR", "LUMA 24"],
-                    "trees": 0, "signs": 6, "lampSpacing": 34, "seed": 97,
+                    "trees": 0, "signs": 6, "lampSpacing": 34, "seed": 97, "crowd": 120, "grandstands": 2,
+                    "bridges": [{"at": 0.2}, {"at": 0.65}],
                     "palette": ["#3a4660", "#4a3f5c", "#2f4a52", "#5a5560", "#384050", "#4c4a44"]},
     })
 

@@ -234,6 +234,13 @@ void buildScenery(sl::SceneObject* o, const Ctx& c) {
     mr->material->unlit = true;
     mr->material->doubleSided = true;
   }
+  for (size_t i = 0; i < s.billboards.size(); ++i) {
+    PrintedBoards& b = s.billboards[i];
+    auto* mr = addRenderer(child(o, "Billboard " + std::to_string(i)), std::move(b.mesh),
+                           track_textures::sign(b.brand, b.paper, b.ink));
+    mr->material->unlit = night;  // floodlit at night
+    if (night) mr->material->color = {0.8f, 0.8f, 0.8f, 1};
+  }
   if (night && !s.wetGlow.positions.empty()) {
     auto* mr = addRenderer(child(o, "WetGlow"), std::move(s.wetGlow), nullptr);
     mr->material->blend = sl::BlendMode::Additive;

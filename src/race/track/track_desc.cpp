@@ -316,6 +316,9 @@ void readStructures(const Reader& sr, TrackScenery& s) {
     dam.height = dr.num("height", dam.height, 5, 200);
     s.dams.push_back(dam);
   }
+  const Json& br = sr.array("bridges", kMaxTunnels);
+  for (size_t i = 0; i < br.size(); ++i)
+    s.bridges.push_back(sr.child(br[i], indexed("bridges", i)).num("at", 0, 0, 1));
   const Json& b = sr.array("brands", kMaxBrands);
   for (size_t i = 0; i < b.size(); ++i) {
     Json wrap = {{"w", b[i]}};
@@ -354,8 +357,13 @@ void readScenery(const Reader& r, TrackDesc& d) {
   s.cranes = sr.integer("cranes", 0, 0, 100);
   s.containers = sr.integer("containers", 0, 0, 2000);
   s.neonSigns = sr.integer("neonSigns", 0, 0, 500);
+  s.treeKind = sr.str("treeKind", s.treeKind, {"mixed", "broadleaf", "pine", "palm", "cactus"});
+  s.crowd = sr.integer("crowd", 0, 0, 2000);
+  s.grandstands = sr.integer("grandstands", 0, 0, 8);
+  s.billboards = sr.integer("billboards", 0, 0, 200);
   readStructures(sr, s);
   if (s.neonSigns > 0 && s.brands.empty()) sr.fail("brands", "neon signs need at least one brand");
+  if (s.billboards > 0 && s.brands.empty()) sr.fail("brands", "billboards need at least one brand");
   s.seed = static_cast<uint32_t>(sr.integer("seed", 1, 0, 1 << 30));
   const Json& pal = sr.array("palette", 256);
   for (size_t i = 0; i < pal.size(); ++i) {

@@ -99,7 +99,13 @@ struct TrackScenery {
   std::vector<TrackSpan> tunnels;
   std::vector<TrackDam> dams;
   int neonSigns = 0;                // glowing brand boards on the buildings nearest the road
-  std::vector<std::string> brands;  // the words on them (A-Z, 0-9, space)
+  std::vector<std::string> brands;  // the words on them and on the billboards (A-Z, 0-9, space)
+  // "mixed" (pines and broadleaf as the ground suits), "broadleaf", "pine", "palm" or "cactus".
+  std::string treeKind = "mixed";
+  int crowd = 0;               // low-poly spectators at the start
+  int grandstands = 0;         // covered stands beside the grid, filled first
+  int billboards = 0;          // printed brand boards on posts beside the road
+  std::vector<float> bridges;  // footbridges over the road, fractions of the lap
   uint32_t seed = 1;
 };
 

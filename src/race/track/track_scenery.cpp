@@ -6,6 +6,7 @@
 #include "platform/core/random.h"
 #include "platform/render/primitives.h"
 #include "race/track/track_scenery_parts.h"
+#include "race/track/track_scenery_roadside.h"
 #include "race/track/track_structures.h"
 
 using sl::Color;
@@ -261,8 +262,15 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
       Vec3 p = beside(3, 70, side, sec);
       if (sc.water && p.y < sc.waterLevel + 1) continue;  // no trees in the sea
       if (!free(p, 2)) continue;
-      addTree(out.props, p - Vec3(0, 0.3f, 0), rng.range(6.f, 13.f), pines && rng.value() < 0.7f,
-              rng.range(0.8f, 1.15f));
+      const float height = rng.range(6.f, 13.f), shade = rng.range(0.8f, 1.15f);
+      const Vec3 foot = p - Vec3(0, 0.3f, 0);
+      if (sc.treeKind == "palm")
+        addPalm(out.props, foot, height, shade, rng);
+      else if (sc.treeKind == "cactus")
+        addCactus(out.props, foot, height, shade, rng);
+      else
+        addTree(out.props, foot, height,
+                sc.treeKind == "pine" || (sc.treeKind == "mixed" && pines && rng.value() < 0.7f), shade);
       taken.push_back({p, 2});
       break;
     }
@@ -292,6 +300,12 @@ SceneryMeshes buildScenery(const TrackLayout& l, const TrackDesc& d,
     }
   }
   placeSigns(out, l, sc.signs);
+  // The roadside kinds last, with a random stream of their own, so that they fit around
+  // the rest and leave it where the seed has always put it.
+  sl::Random roadside(sc.seed * 7919u + 17u);
+  addBridges(out, l, d, ground, claim);
+  addCrowd(out, l, d, ground, roadside, claim);
+  addBillboards(out, l, d, ground, roadside, claim);
   return out;
 }
 

@@ -1,7 +1,8 @@
 // Scenery around a track, built from shape parameters and placed with the
-// track's own seed (the same every run): buildings, trees, rocks, street lamps,
-// chevron boards at the sharpest bends, harbour cranes and containers, tunnels,
-// dams, neon brand boards, and the finish gantry. Props of one
+// track's own seed (the same every run): buildings, trees (broadleaf, pines,
+// palms or cacti), rocks, street lamps, chevron boards at the sharpest bends,
+// harbour cranes and containers, tunnels, dams, neon brand boards, billboards,
+// footbridges, the crowd and its grandstands at the start, and the finish gantry. Props of one
 // kind are batched into one mesh so a track draws in a few calls.
 #pragma once
 
@@ -20,6 +21,13 @@ struct NeonBoards {
   sl::MeshData mesh;
 };
 
+// The printed billboards of one brand: one texture, one mesh.
+struct PrintedBoards {
+  std::string brand;
+  unsigned paper = 0xffffff, ink = 0;  // 0xRRGGBB
+  sl::MeshData mesh;
+};
+
 // A glow that burns day and night (tunnel lights) or only at night (neon).
 struct SceneryGlow {
   sl::Vec3 p{0};
@@ -35,11 +43,16 @@ struct SceneryMeshes {
   sl::MeshData concrete;   // concrete texture: tunnels, dams
   sl::MeshData lake;       // water texture: reservoirs
   std::vector<NeonBoards> neon;
+  std::vector<PrintedBoards> billboards;
   sl::MeshData wetGlow;  // additive, vertex-coloured: neon light on a wet road
   std::vector<SceneryGlow> glows;
   std::vector<sl::Vec3> lampHeads;  // where night lamps glow
   // The solid inside of each building: the renderer culls what they hide.
   std::vector<sl::OccluderBox> buildingOccluders;
+  // What found room, of what the description asked for.
+  struct Counts {
+    int grandstands = 0, spectators = 0, billboards = 0, bridges = 0;
+  } placed;
 };
 
 // `ground(p)` gives the terrain height under a point.

@@ -35,31 +35,12 @@ const unsigned kCraneColours[] = {0xc8372d, 0x2e5c9a, 0xe07b22, 0xd9c234};
 const unsigned kContainerColours[] = {0xb23a2e, 0x2f5d8c, 0x3d7a4a, 0xd7822b, 0x8a8f94, 0x2b8a8a, 0xc9b23a};
 const unsigned kNeonInks[] = {0xff3df0, 0x3df5ff, 0xffe83d, 0x5dff6a, 0xff8a2a, 0xff3b4e};
 
-Color hexColour(unsigned c, float k = 1) {
-  return Color(((c >> 16) & 255) / 255.f * k, ((c >> 8) & 255) / 255.f * k, (c & 255) / 255.f * k, 1);
-}
-
-Vec3 flat(const Vec3& v) { return glm::normalize(Vec3(v.x, 0, v.z)); }
-
 // A frame whose +z runs along `f` (sloping with the road) and +y stays near up.
 sl::Mat4 frameMatrix(const Vec3& at, const Vec3& f) {
   Vec3 r = glm::normalize(glm::cross(sl::kUp, f)), u = glm::cross(f, r);
   sl::Mat4 m(1);
   m[0] = sl::Vec4(r, 0), m[1] = sl::Vec4(u, 0), m[2] = sl::Vec4(f, 0), m[3] = sl::Vec4(at, 1);
   return m;
-}
-
-// A square beam of `thick` metres from a to b.
-void beam(MeshData& m, const Vec3& a, const Vec3& b, float thick, Color c) {
-  Vec3 d = b - a;
-  float len = glm::length(d);
-  if (len < 1e-3f) return;
-  Vec3 f = d / len;
-  if (std::abs(f.y) > 0.99f) {
-    appendColoured(m, sl::makeBox({thick, len, thick}), placeMatrix((a + b) * 0.5f, 0), c);
-    return;
-  }
-  appendColoured(m, sl::makeBox({thick, thick, len}), frameMatrix((a + b) * 0.5f, f), c);
 }
 
 void box(MeshData& m, const Vec3& centre, const Vec3& size, const Vec3& along, Color c) {
@@ -100,6 +81,28 @@ void crane(MeshData& m, const Vec3& landFoot, const Vec3& along, const Vec3& out
 }
 
 }  // namespace
+
+namespace scenery_detail {
+
+Color hexColour(unsigned c, float k) {
+  return Color(((c >> 16) & 255) / 255.f * k, ((c >> 8) & 255) / 255.f * k, (c & 255) / 255.f * k, 1);
+}
+
+Vec3 flat(const Vec3& v) { return glm::normalize(Vec3(v.x, 0, v.z)); }
+
+void beam(MeshData& m, const Vec3& a, const Vec3& b, float thick, Color c) {
+  Vec3 d = b - a;
+  float len = glm::length(d);
+  if (len < 1e-3f) return;
+  Vec3 f = d / len;
+  if (std::abs(f.y) > 0.99f) {
+    appendColoured(m, sl::makeBox({thick, len, thick}), placeMatrix((a + b) * 0.5f, 0), c);
+    return;
+  }
+  appendColoured(m, sl::makeBox({thick, thick, len}), frameMatrix((a + b) * 0.5f, f), c);
+}
+
+}  // namespace scenery_detail
 
 void addCranes(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, const GroundHeight& ground,
                sl::Random& rng, const ClaimSpot& claim) {

@@ -265,7 +265,8 @@ std::shared_ptr<sl::Texture> checker() {
 }
 
 std::shared_ptr<sl::Texture> sign(const std::string& word, unsigned background, unsigned ink) {
-  return cached("sign:" + word, [&] {
+  // Keyed on the colours too: a brand may glow as neon and be printed on a billboard.
+  return cached("sign:" + word + ":" + std::to_string(background) + ":" + std::to_string(ink), [&] {
     constexpr int kScale = 6, kGap = 1;
     int letters = static_cast<int>(word.size());
     int W = std::max(64, (letters * (5 + kGap) + 3) * kScale), H = 11 * kScale;
