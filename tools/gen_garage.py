@@ -263,15 +263,6 @@ def operate_color():
     ], active=False)
 
 
-def operate_upgrade():
-    # The upgrade panel's contents are the upgrade screen's; this is its frame.
-    return node("OperateUpgrade", [rect((1, 0.5), (-150, -30), (420, 460), pivot=(1, 0.5)),
-                                   image(PANEL, "ui/icons/panel")], [
-        node("Accent", [rect((0, 1), (0, -4), (-24, 5), pivot=(0.5, 1), anchor_max=(1, 1)), image(ACCENT, "rounded:2")]),
-        label("Title", "UPGRADES", 40, rect((0.5, 1), (0, -40), (380, 44)), WHITE),
-    ], active=False)
-
-
 def garage_ui():
     return node("UIGarage", [full()], [
         # Behind every control: drags anywhere else turn the car.
@@ -280,7 +271,6 @@ def garage_ui():
         car_argument(),
         operate_menu(),
         operate_color(),
-        operate_upgrade(),
         top_bar(),
         node("WaitMask", [full(), image("#000000a0", raycast=True)], active=False),
     ])

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "dialogs/popup_dialog.h"
+#include "garage/ui/dialog_links.h"
 
 namespace sl {
 class Toggle;
 }
 
-class ShopDlg : public PopupDialog {
+class ShopDlg : public PopupDialog, public ShopTabs {
  public:
-  enum class ShopTabState : int32_t { None = 0, Diamond = 1, Vip = 2, CarGift = 3 };
+  // The one tab enumeration of the game (the garage opens the shop on a tab too).
+  using ShopTabState = ShopTab;
   static constexpr int kVipPages = 5;
 
   sl::Ref<sl::Toggle> diamondTg, vipTg;
@@ -33,7 +35,7 @@ class ShopDlg : public PopupDialog {
   float goldRemainTime = 0, diamondRemainTime = 0;
 
   void show(Callback showCompleteEvent = nullptr) override;
-  void setShopTab(ShopTabState state);
+  void setShopTab(ShopTabState state) override;
   void onDiamondTab(bool state);
   void onVipTab(bool state);
   void updateVipPage(int page);

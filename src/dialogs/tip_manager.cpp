@@ -167,9 +167,11 @@ void TipManager::notGoRate() {
   LocalDB::updatePlayerRated(true);
 }
 
-void TipManager::onBack() {
+bool TipManager::onBack() {
   TipManager* t = instance.get();
-  if (t && showing(t->ratePushTip)) t->setRatePushTip(false);
+  if (!t || !showing(t->ratePushTip)) return false;
+  t->setRatePushTip(false);
+  return true;
 }
 
 void TipManager::submitSuggestion() {

@@ -36,7 +36,8 @@ class TipManager : public sl::Component, public ProfileTipPresenter {
   static void showTip(TipMode type, const std::string& text);
   static void showTip(TipMode type, int carIdx = -1);
   // Closes the rating prompt if it is showing (the back key).
-  static void onBack();
+  // Closes the rating prompt when it is up; true when it did.
+  static bool onBack();
 
   void setNormalTip(bool show, const std::string& content = "");
   void setGetCarTip(bool show, int carIdx = -1);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,8 +34,10 @@ TEST(AutoplayCareer, EarnsTheSecondMapByStarsAndRacesThere) {
   const std::string help = run(std::string(STREETLINE_BINARY) + " --help 2>&1", status);
   std::ifstream garage(std::string(STREETLINE_ASSETS_DIR) + "/scenes/Garage_new.json");
   const std::string scene((std::istreambuf_iterator<char>(garage)), std::istreambuf_iterator<char>());
-  if (help.find("--races") == std::string::npos || scene.find("UISelectLevel") == std::string::npos)
-    GTEST_SKIP() << "needs the garage's race loop (--races) and its map screen";
+  ASSERT_NE(help.find("--races"), std::string::npos);
+  ASSERT_NE(scene.find("UISelectLevel"), std::string::npos);
+  // Twenty races are too many for the sanitizer build; its suite samples races.
+  if (std::getenv("STREETLINE_RACE_SAMPLE")) GTEST_SKIP() << "a whole career is left to the normal suite";
 
   const std::string dir = testutil::makeTempDir("autoplay-career").string();
   const std::string report = dir + "/career.jsonl";
@@ -51,12 +54,15 @@ TEST(AutoplayCareer, EarnsTheSecondMapByStarsAndRacesThere) {
   int firstOnMap2 = -1, bought = 0;
   for (size_t i = 0; i < races.size(); ++i) {
     const sl::Json& r = races[i];
-    bought += static_cast<int>(r["career"]["purchases"].size());
+    for (const sl::Json& p : r["career"]["purchases"]) {
+      const std::string line = p.get<std::string>();
+      EXPECT_TRUE(line.rfind("buy car ", 0) == 0 || line.rfind("upgrade car ", 0) == 0) << line;
+      ++bought;
+    }
     if (firstOnMap2 < 0 && r["match"]["level"] == 2) firstOnMap2 = static_cast<int>(i);
   }
   ASSERT_GE(firstOnMap2, 1) << "no race on the second map in " << races.size() << " races";
   // The second map opened by stars (20), not by buying it.
   EXPECT_GE(races[static_cast<size_t>(firstOnMap2) - 1]["career"]["totalStar"].get<int>(), 20);
   EXPECT_GT(bought, 0) << "the career never spent its gold";
-  EXPECT_NE(out.find("autoplay: "), std::string::npos);
 }

@@ -4,6 +4,7 @@
 // and second press.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,7 +213,7 @@ TEST(ResultsDialogs, PauseStopsTimeAppliesItsSettingsAndASecondPressContinues) {
   EXPECT_EQ(rig.exit.went[0].rfind("restart", 0), 0u);
 }
 
-TEST(ResultsAutoplay, EachBookedRaceCountsDownAndTheLastEndsTheRunWithTheReportsStatus) {
+TEST(ResultsAutoplay, EachBookedRaceCountsDownAndAReportThatCannotBeWrittenEndsTheRunWithStatusOne) {
   struct Restore {
     ~Restore() {
       RaceRunOptions::autoplay = false;
@@ -220,21 +221,28 @@ TEST(ResultsAutoplay, EachBookedRaceCountsDownAndTheLastEndsTheRunWithTheReports
       RaceRunOptions::reportFile.clear();
     }
   } restore;
+  const std::string report = testing::TempDir() + "results_autoplay.jsonl";
+  std::remove(report.c_str());
   racetest::RaceRig rig(racetest::makeMatch(MatchType::Classic, "LV1_City", 2, 0));
   rig.frames(0.1f);
   RaceRunOptions::autoplay = true;
-  RaceRunOptions::racesLeft = 2;
-  RaceRunOptions::reportFile = "/nonexistent-dir/report.jsonl";
-  rig.race->onGameOver();
+  RaceRunOptions::racesLeft = 3;
   RaceBooking::Booked booked;
-  rig.race->onResultsBooked(booked);  // cannot be written: reported on stderr
-
-  EXPECT_TRUE(rig.race->autoplayRaceDone()) << "one race still to play";
-  EXPECT_EQ(RaceRunOptions::racesLeft, 1);
+  // A written report: the career goes on.
+  RaceRunOptions::reportFile = report;
+  rig.race->onGameOver();
+  rig.race->onResultsBooked(booked);
+  EXPECT_TRUE(rig.race->autoplayRaceDone()) << "two races still to play";
+  EXPECT_EQ(RaceRunOptions::racesLeft, 2);
   rig.frames(0.1f);
   EXPECT_FALSE(rig.world->quitRequested());
+  // A report that cannot be written: the run stops at once, races left or not.
+  RaceRunOptions::reportFile = "/nonexistent-dir/report.jsonl";
+  rig.race->onGameOver();
+  rig.race->onResultsBooked(booked);  // reported on stderr
   EXPECT_FALSE(rig.race->autoplayRaceDone());
   rig.frames(0.1f);
   EXPECT_TRUE(rig.world->quitRequested());
   EXPECT_EQ(rig.world->exitCode(), 1);
+  std::remove(report.c_str());
 }

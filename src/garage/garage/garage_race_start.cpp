@@ -1,12 +1,16 @@
 // Starting a race from the garage: the car a match is raced with, the
-// test-drive exception and the trial car, remembering the match and handing
-// over to the loading screen; and the --autoplay career, which picks the next
-// match and starts it through the same path as the race button.
+// test-drive exception and the trial car, then the one race start the match
+// list and --match share (startMatch); and the --autoplay career, which keeps
+// its car fit and then taps its way through the level and match screens.
+#include "career/maintenance.h"
+#include "career/match_select.h"
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "core/helpers/delay_invoke.h"
+#include "garage/first_run.h"
 #include "garage/garage/garage_scene.h"
 #include "garage/loading/ui_loading.h"
+#include "garage/select/match_start.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
@@ -14,39 +18,31 @@
 #include "race/director/race_options.h"
 
 namespace {
-constexpr int kMaxWear = 100;  // a car at this wear must be repaired before it races
+// Tries of the autoplay career at a match whose car is turned away (a repair
+// still running) before the run gives up.
+constexpr int kAutoplayTries = 3;
+constexpr float kAutoplayRetryDelay = 1;  // s
 
 const XGameConfigs::Match* selectedMatch() {
-  const XGameConfigs* cfg = XGameConfigs::instance;
-  if (!cfg || XGlobal::curBigLv < 0 || XGlobal::curBigLv >= static_cast<int>(cfg->matchLevels.size()))
-    return nullptr;
-  const auto& matches = cfg->matchLevels[XGlobal::curBigLv].matches;
-  if (XGlobal::curSubLv < 0 || XGlobal::curSubLv >= static_cast<int>(matches.size())) return nullptr;
-  return &matches[XGlobal::curSubLv];
+  return MatchSelect::matchCfg(XGlobal::curBigLv, XGlobal::curSubLv);
 }
-
-bool underRepair(int carIdx) { return LocalDB::getCarStartMaintainTime(carIdx) > 0; }
-bool worn(int carIdx) { return LocalDB::getCarReducedMaintainNum(carIdx) >= kMaxWear; }
 }  // namespace
 
-bool GarageScene::isCarUsable(int carIdx) {
-  return LocalDB::isCarUnlocked(carIdx) && !underRepair(carIdx) && !worn(carIdx);
-}
+bool GarageScene::isCarUsable(int carIdx) { return Maintenance::canRace(carIdx); }
 
 // The required car, else the current car for an open match, else the best car
 // of the required class: the current one when it can race (its lock is not
 // looked at here), the highest usable one, or the highest one at all.
 int GarageScene::chooseRaceCar(const XGameConfigs::Match& match) {
   if (match.needCarIdx >= 0) return match.needCarIdx;
-  if (match.needCarRange == CarRange::None) return LocalDB::curCarIdx;
-  const auto& cars = XGameConfigs::instance->cars;
   const int cur = LocalDB::curCarIdx;
-  if (cur >= 0 && cur < static_cast<int>(cars.size()) && cars[cur].carRangeId == match.needCarRange &&
-      !underRepair(cur) && !worn(cur))
+  if (match.needCarRange == CarRange::None) return cur;
+  if (MatchSelect::carMeetsRequirement(match, cur) && !Maintenance::isRepairing(cur) &&
+      !Maintenance::needsRepair(cur))
     return cur;
   int highest = -1;
-  for (int i = static_cast<int>(cars.size()) - 1; i >= 0; --i) {
-    if (cars[i].carRangeId != match.needCarRange) continue;
+  for (int i = static_cast<int>(XGameConfigs::instance->cars.size()) - 1; i >= 0; --i) {
+    if (!MatchSelect::carMeetsRequirement(match, i)) continue;
     if (isCarUsable(i)) return i;
     if (highest < 0) highest = i;
   }
@@ -64,6 +60,8 @@ void GarageScene::OnNext() {
 void GarageScene::OnRaceNow() {
   const XGameConfigs::Match* match = selectedMatch();
   if (!match || !XGameConfigs::instance) return;
+  // A self-playing career keeps the car it is about to race fit.
+  if (RaceRunOptions::autoplay) Maintenance::autoplayRepairIfNeeded();
   int car = chooseRaceCar(*match);
   if (car < 0) {
     // No configured car has the class the match asks for.
@@ -76,14 +74,11 @@ void GarageScene::OnRaceNow() {
     } else {
       SetState(State::Garage);
       const auto& cfg = XGameConfigs::instance->cars[car];
-      if (LocalDB::isCarUnlocked(car) || cfg.unlockPrice.priceType == PriceType::Other) {
+      if (LocalDB::isCarUnlocked(car) || cfg.unlockPrice.priceType == PriceType::Other)
         updateCurCar(car, true);
-      } else {
-        MsgFacade::sendMsg(MsgFacade::MsgType::ShowCarSaleDlg, CarSaleFrom::SelectMatch);
-        updateCurCar(car, true);
-        if (auto* sale = linkOf<CarSaleContent>(carSaleDlg, "CarSaleDlg"))
-          sale->updateContent(CarSaleFrom::SelectMatch, car);
-      }
+      else
+        showCarSale(CarSaleFrom::SelectMatch, car);
+      if (RaceRunOptions::autoplay) retryAutoplay();
       return;
     }
   }
@@ -92,58 +87,30 @@ void GarageScene::OnRaceNow() {
 
 void GarageScene::startRace(int carIdx) {
   LocalDB::updateCurCarIdx(carIdx);
-  if (XGlobal* g = XGlobal::instance.get())
-    if (const XGameConfigs::Match* m = selectedMatch()) g->curCfgMatch = *m;
-  SetState(State::Loading);
   LocalDB::updateSubLevelNewRace(XGlobal::curBigLv, XGlobal::curSubLv);
+  SetState(State::Loading);
+}
+
+// Leaving for a race: the tutorial when it was asked for, else the selected
+// match through the start the match list and --match share.
+void GarageScene::loadRace() {
+  if (std::exchange(loadTutorial_, false)) {
+    if (!startTutorial()) sl::log::error("garage: the tutorial cannot start: no loading screen in the scene");
+    return;
+  }
+  if (auto problem = startMatch(XGlobal::curBigLv, XGlobal::curSubLv))
+    sl::log::error("garage: the race cannot start: {}", *problem);
 }
 
 // ---- the --autoplay career ---------------------------------------------------------
 
-namespace {
-
-// As the match list decides it: a bought level opens all its matches, an
-// unlocked one those the player's stars reach.
-bool matchUnlocked(int level, const XGameConfigs::Match& m) {
-  if (LocalDB::isBigLevelForceUnlocked(level)) return true;
-  if (!LocalDB::isBigLevelUnlocked(level)) return false;
-  return LocalDB::totalStar >= m.unlockStarNum;
-}
-
-bool raceable(const XGameConfigs::Match& m) {
-  if (m.type == MatchType::TestDrive) return true;
-  const int car = GarageScene::chooseRaceCar(m);
-  return car >= 0 && GarageScene::isCarUsable(car);
-}
-
-}  // namespace
-
-// The first open match not yet won with three stars that a car of the garage
-// can race; with every open match at three stars, the first raceable one.
-// False when none can be raced.
-bool pickAutoplayMatch(int& level, int& match) {
-  const XGameConfigs* cfg = XGameConfigs::instance;
-  if (!cfg) return false;
-  int fallbackL = -1, fallbackM = -1;
-  for (int l = 0; l < static_cast<int>(cfg->matchLevels.size()); ++l) {
-    const auto& matches = cfg->matchLevels[l].matches;
-    for (int m = 0; m < static_cast<int>(matches.size()); ++m) {
-      if (!matchUnlocked(l, matches[m]) || !raceable(matches[m])) continue;
-      if (LocalDB::getSubLevelStar(l, m) < 3) {
-        level = l;
-        match = m;
-        return true;
-      }
-      if (fallbackL < 0) fallbackL = l, fallbackM = m;
-    }
-  }
-  level = fallbackL;
-  match = fallbackM;
-  return fallbackL >= 0;
-}
-
 // Under --autoplay the garage plays the next race of the career by itself, a
-// frame after it is set up, unless a race is already loading (--match).
+// frame after it is set up, unless a race is already loading (--match, or the
+// tutorial of a fresh profile): the tutorial when it is due; else the
+// level screen, which spends by the career's policy and taps the level of
+// the match it chose, and the match list, which taps that match (see
+// career/autoplay_career.h). The rewards were collected when the scene
+// started (AutoplayCollect); the car is repaired at the race start.
 void GarageScene::startAutoplayRace() {
   if (RaceRunOptions::racesLeft <= 0) return;
   startRoutine(DelayInvoke::start(
@@ -152,19 +119,24 @@ void GarageScene::startAutoplayRace() {
         if (!g || g->curState == State::Loading) return;
         if (UILoading* l = UILoading::instance.get(); l && UILoading::gotoGame && l->object().activeSelf())
           return;
-        if (g->tutorialPendingAtStart_) {
+        if (LocalDB::hasForceGuide) {
           MsgFacade::sendMsg(MsgFacade::MsgType::ShowGuideScene);
           return;
         }
-        int level = 0, match = 0;
-        if (!pickAutoplayMatch(level, match)) {
-          sl::log::error("autoplay: no open match can be raced with the garage's cars");
-          g->world().requestQuit(1);
-          return;
-        }
-        XGlobal::curBigLv = level;
-        XGlobal::curSubLv = match;
-        g->OnRaceNow();
+        MsgFacade::sendMsg(MsgFacade::MsgType::ShowSelectLevel);
       },
       0));
+}
+
+void GarageScene::retryAutoplay() {
+  if (++autoplayTries_ >= kAutoplayTries) {
+    sl::log::error("autoplay: no open match can be raced with the garage's cars");
+    world().requestQuit(1);
+    return;
+  }
+  startRoutine(DelayInvoke::start(
+      [self = ref<GarageScene>()] {
+        if (GarageScene* g = self.get()) g->startAutoplayRace();
+      },
+      kAutoplayRetryDelay));
 }

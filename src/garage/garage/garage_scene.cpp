@@ -5,12 +5,15 @@
 #include "core/helpers/delay_invoke.h"
 #include "core/helpers/tools.h"
 #include "core/sdk/orvex_sdk.h"
+#include "dialogs/tip_manager.h"
 #include "garage/garage/garage_text.h"
 #include "garage/loading/ui_loading.h"
+#include "garage/sale/car_sale_dlg.h"
 #include "garage/showroom/drag_rotate.h"
 #include "garage/ui/base_ui.h"
 #include "garage/ui/ui_button.h"
 #include "garage/ui/ui_progress_bar.h"
+#include "garage/upgrade/upgrade_panel.h"
 #include "platform/anim/animator.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -31,26 +34,36 @@ namespace {
 constexpr float kLoginRewardDelay = 0.2f;  // s after arriving before the login reward opens
 constexpr const char* kGarageUi = "UIGarage";
 
-// Depth-first search of every root for an object of that name.
-sl::SceneObject* findNamed(sl::SceneObject& o, std::string_view name) {
-  if (o.name() == name) return &o;
+// Depth-first search of every root for an object of that name that passes
+// `accept` (any object of the name when it is null).
+using Accept = bool (*)(sl::SceneObject&);
+sl::SceneObject* findNamed(sl::SceneObject& o, std::string_view name, Accept accept) {
+  if (o.name() == name && (!accept || accept(o))) return &o;
   for (sl::Transform* c : o.transform().children())
-    if (sl::SceneObject* hit = findNamed(c->object(), name)) return hit;
+    if (sl::SceneObject* hit = findNamed(c->object(), name, accept)) return hit;
   return nullptr;
 }
 
-sl::SceneObject* findInScene(sl::World& w, std::string_view name) {
+sl::SceneObject* findInScene(sl::World& w, std::string_view name, Accept accept = nullptr) {
   for (sl::SceneObject* r : w.roots())
-    if (sl::SceneObject* hit = findNamed(*r, name)) return hit;
+    if (sl::SceneObject* hit = findNamed(*r, name, accept)) return hit;
   return nullptr;
 }
 
+// A dialog's canvas object and its layout's root share the dialog's name; the
+// component is on whichever of them carries it.
 template <class T>
 sl::Ref<T> componentNamed(sl::World& w, std::string_view name) {
-  sl::SceneObject* o = findInScene(w, name);
-  T* c = o ? o->getComponent<T>() : nullptr;
-  return c ? c->template ref<T>() : sl::Ref<T>();
+  sl::SceneObject* o =
+      findInScene(w, name, [](sl::SceneObject& x) { return x.getComponent<T>() != nullptr; });
+  return o ? o->getComponent<T>()->template ref<T>() : sl::Ref<T>();
 }
+
+// The scene's TipManager as the garage's tip presenter.
+struct TipManagerTips : GarageTips {
+  void showRatePush() override { TipManager::showTip(TipManager::TipMode::RatePush); }
+  bool onBack() override { return TipManager::onBack(); }
+};
 
 template <class T>
 sl::Ref<T> componentAt(sl::SceneObject* root, const char* path) {
@@ -77,6 +90,11 @@ void GarageTips::showRatePush() {
 GarageTips& GarageTips::silent() {
   static GarageTips tips;
   return tips;
+}
+
+GarageTips& GarageTips::tipManager() {
+  static TipManagerTips tips;
+  return TipManager::instance ? static_cast<GarageTips&>(tips) : silent();
 }
 
 // ---- creation ----------------------------------------------------------------
@@ -106,7 +124,7 @@ void GarageScene::bindScene() {
   uiSelectMatch = componentNamed<BaseUI>(w, "UISelectMatch");
   uiSelectLevel = componentNamed<BaseUI>(w, "UISelectLevel");
   uiMainMenu = componentNamed<BaseUI>(w, "UIMainMenu");
-  driverInfo = componentNamed<BaseUI>(w, "DriverInfoDlg");
+  driverInfo = componentNamed<BaseUI>(w, "DriverInfo");
   maintainTimerDlg = componentNamed<BaseUI>(w, "MaintainTimerDlg");
   missionDlg = componentNamed<BaseUI>(w, "MissionDlg");
   shopDlg = componentNamed<BaseUI>(w, "ShopDlg");
@@ -119,6 +137,8 @@ void GarageScene::bindScene() {
   noticeDlg = componentNamed<BaseUI>(w, "NoticeDlg");
   cdKeyDlg = componentNamed<BaseUI>(w, "CDKeyDlg");
   carSaleDlg = componentNamed<BaseUI>(w, "CarSaleDlg");
+  upgradePanel = componentNamed<UpgradePanel>(w, "uiOperateUpgrade");
+  if (UpgradePanel* p = upgradePanel.get()) uiOperateUpgrade = p->object().ref();
   if (sl::SceneObject* ui = findInScene(w, kGarageUi)) {
     // The canvas object carries the layout, whose root holds the elements.
     uiGarage = ui->ref();
@@ -137,7 +157,6 @@ void GarageScene::bindLayout(sl::SceneObject& ui) {
   uiOperateMenu = objectAt(r, "OperateMenu");
   uiOperateColor = objectAt(r, "OperateColor");
   uiCarColors = objectAt(r, "OperateColor/Colors");
-  uiOperateUpgrade = objectAt(r, "OperateUpgrade");
   uiCarArgument = objectAt(r, "CarArgument");
   uiCarTitle = objectAt(r, "CarTitle");
   uiCarIndex = componentAt<sl::Text>(r, "OperateMenu/CarIndex");
@@ -198,7 +217,7 @@ void GarageScene::start() {
   if (sl::RenderSystem* r = sl::RenderSystem::current()) r->setSettings({});
   sl::Time::setTimeScale(1);
   LocalDB::updateCarUnlocked(0, true);
-  tutorialPendingAtStart_ = LocalDB::hasForceGuide;
+  if (tips_ == &GarageTips::silent()) tips_ = &GarageTips::tipManager();
   init();
   OrvexSdk::Instance().CloseBanner();
 }
@@ -220,10 +239,6 @@ void GarageScene::init() {
   if (UILoading* l = UILoading::instance.get(); !l || !l->loadingOperation || l->loadingComplete)
     setActive(uiLoadingCanvas, false);
   if (sl::Text* t = totalStar.get()) t->setText(std::to_string(LocalDB::totalStar));
-  if (LocalDB::hasForceGuide) {
-    LocalDB::updateCurCarIdx(0);
-    LocalDB::updateForceGuide(false);
-  }
   // The first arrival of a run shows the title over the showroom; the
   // arrival popups then wait for its start button.
   const bool greet = !RaceRunOptions::autoplay && !titleShown && uiMainMenu;
@@ -372,11 +387,8 @@ void GarageScene::enterState(State st) {
       if (BaseUI* menu = uiMainMenu.get())
         if (auto* m = dynamic_cast<MsgMediator*>(menu)) MsgFacade::removeMediator(m);
       setActive(uiLoadingCanvas, true);
-      XGlobal* g = XGlobal::instance.get();
-      const std::string scene =
-          LocalDB::hasForceGuide && g ? g->guideMatch.scene : (g ? g->curCfgMatch.scene : std::string());
       object().setActive(false);
-      UILoading::LoadGameLevel(scene);
+      loadRace();
       break;
     }
     case State::SelectLevel:
@@ -456,19 +468,13 @@ void GarageScene::enterGarageState(GarageState st, GarageState previous) {
       SetLabTitle("COLOR");
       break;
     case GarageState::Upgrade:
-      setActive(uiOperateUpgrade, true);
+      showUpgradePanel(true);
       setActive(uiCarArgument, true);
       playStatPanel("CarArgMoveUp");
       lowerCamera(true);
       if (table) {
         table->RotateToEulerAngle(145);
         table->setDragEnabled(false);
-      }
-      if (sl::SceneObject* p = uiOperateUpgrade.get()) {
-        if (auto* panel = p->getComponent<GarageUpgradePanel>())
-          panel->onUpgradeEnter(*this, curCarIdx);
-        else
-          sl::log::info("garage: the upgrade panel has no contents yet");
       }
       showDlg(maintainTimerDlg, "MaintainTimerDlg", false);
       SetLabTitle("UPGRADE");
@@ -502,10 +508,8 @@ void GarageScene::leaveGarageState(GarageState st) {
       setActive(uiOperateColor, false);
       break;
     case GarageState::Upgrade:
-      setActive(uiOperateUpgrade, false);
+      showUpgradePanel(false);
       setActive(uiCarArgument, false);
-      if (sl::SceneObject* p = uiOperateUpgrade.get())
-        if (auto* panel = p->getComponent<GarageUpgradePanel>()) panel->onUpgradeExit(*this);
       commonReturn();
       break;
     case GarageState::Maintain:
@@ -518,6 +522,29 @@ void GarageScene::leaveGarageState(GarageState st) {
       commonReturn();
       break;
   }
+}
+
+// The upgrade panel for the shown car; each purchase plays the unlock effect
+// and refreshes the stat bars.
+void GarageScene::showUpgradePanel(bool on) {
+  UpgradePanel* panel = upgradePanel.get();
+  if (!panel) {
+    sl::log::info("garage: no uiOperateUpgrade in the scene; skipped");
+    return;
+  }
+  if (!on) {
+    panel->hide();
+    return;
+  }
+  panel->carIdx = curCarIdx;
+  panel->onPurchased = [self = ref<GarageScene>()] {
+    if (GarageScene* g = self.get()) {
+      g->showCarEffect();
+      g->updateCarProperty(g->curCarIdx);
+      g->updateNums();
+    }
+  };
+  panel->show();
 }
 
 void GarageScene::commonReturn() {
@@ -690,10 +717,7 @@ void GarageScene::handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& bod
       setPopupState(PopupState::BuyCarTip);
       break;
     case T::ShowGuideScene:
-      if (XGlobal* g = XGlobal::instance.get()) {
-        g->curCfgMatch = g->guideMatch;
-        if (g->guideMatch.needCarIdx >= 1) LocalDB::updateCurCarIdx(g->guideMatch.needCarIdx);
-      }
+      loadTutorial_ = true;
       SetState(State::Loading);
       break;
     case T::ShowSettingDlg:
@@ -705,31 +729,18 @@ void GarageScene::handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& bod
     case T::ShowChangeNameDlg:
       showDlg(changeNameDlg, "ChangeNameDlg", true);
       break;
+    // GetFreeRepairSuccess, ShowNoticeDlg, MissionDlgScrollToReward and
+    // GetFreeMoneySuccess reach their dialogs directly: each dialog listens
+    // on the bus in both scenes, and a second call from here would count a
+    // repair's mission twice.
     case T::GetFreeRepairSuccess:
-      if (const int* car = std::any_cast<int>(&body)) {
-        if (auto* l = linkOf<RepairListener>(maintainTimerDlg, "MaintainTimerDlg")) l->repairComplete(*car);
-        if (auto* l = linkOf<RepairListener>(maintainDlg, "MaintainDlg")) l->repairComplete(*car);
-      }
+      updateCurCar(curCarIdx, true);
       break;
-    case T::ShowNoticeDlg: {
-      showDlg(noticeDlg, "NoticeDlg", true);
-      XGlobal::hasNotice = false;
-      std::optional<std::string> text;
-      if (const std::string* s = std::any_cast<std::string>(&body)) text = *s;
-      if (auto* n = linkOf<NoticeContent>(noticeDlg, "NoticeDlg")) n->setNoticeData(text);
-      break;
-    }
     case T::UpdateNewMissionRewardTip:
       setUiActive("TOP/BG/BtnMission/New", XGlobal::missionRewardNoGettedCount > 0);
       break;
-    case T::MissionDlgScrollToReward:
-      if (auto* m = linkOf<MissionScroll>(missionDlg, "MissionDlg")) m->scrollToRewardItem();
-      break;
     case T::ShowCarSaleDlg:
       onCarSaleMsg(body);
-      break;
-    case T::GetFreeMoneySuccess:
-      if (auto* f = linkOf<FreeCoinTabs>(freeCoinDlg, "FreeCoinDlg")) f->onDiamondTab(true);
       break;
     case T::OnBack:
       OnBack();
@@ -754,20 +765,21 @@ void GarageScene::handleMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& bod
 }
 
 void GarageScene::onCarSaleMsg(const MsgFacade::Body& body) {
-  CarSaleFrom from = CarSaleFrom::SelectMatch;
-  if (const CarSaleFrom* f = std::any_cast<CarSaleFrom>(&body))
-    from = *f;
-  else if (const int* i = std::any_cast<int>(&body))
-    from = static_cast<CarSaleFrom>(*i);
+  const CarSaleFrom from = CarSaleDlg::fromBody(body);
   int carIdx = -1;
   const XGameConfigs* cfg = XGameConfigs::instance;
   if (from == CarSaleFrom::TestDrive && XGlobal::instance) carIdx = XGlobal::instance->curCfgMatch.needCarIdx;
   if (from == CarSaleFrom::LastLevel && cfg && XGlobal::curBigLv >= 0 &&
       XGlobal::curBigLv < static_cast<int>(cfg->matchLevels.size()))
     carIdx = cfg->matchLevels[XGlobal::curBigLv].saleCarIdx;
+  showCarSale(from, carIdx);
+}
+
+void GarageScene::showCarSale(CarSaleFrom from, int carIdx) {
   updateCurCar(carIdx, true);
   SetGarageState(GarageState::CarSale);
-  if (auto* sale = linkOf<CarSaleContent>(carSaleDlg, "CarSaleDlg")) sale->updateContent(from, carIdx);
+  if (CarSaleDlg* sale = carSaleDlg ? carSaleDlg->object().getComponent<CarSaleDlg>() : nullptr)
+    sale->updateContent(from, carIdx);
 }
 
 void GarageScene::getNameAction(bool state, const std::string& nameData) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "career/car_sale.h"
 #include "core/bus/msg_facade.h"
 #include "core/config/game_configs.h"
 #include "garage/garage/garage_links.h"
@@ -31,6 +32,7 @@ class CarInGarage;
 class DragRotate;
 class UIButton;
 class UIProgressBar;
+class UpgradePanel;
 
 class GarageScene : public sl::Component, public MsgMediator {
  public:
@@ -55,6 +57,7 @@ class GarageScene : public sl::Component, public MsgMediator {
       rankDlg, changeNameDlg, maintainDlg, noticeDlg, cdKeyDlg, carSaleDlg;
   sl::Ref<sl::SceneObject> uiOperateMenu, uiOperateColor, uiCarColors, uiOperateUpgrade, uiCarArgument,
       uiCarTitle;
+  sl::Ref<UpgradePanel> upgradePanel;  // on uiOperateUpgrade
   sl::Ref<sl::Text> uiCarIndex;
   sl::Ref<sl::Image> carRange;
   sl::Ref<UIProgressBar> uiTopSpd, uiAcc, uiNosSpd, uiHandle;
@@ -163,8 +166,12 @@ class GarageScene : public sl::Component, public MsgMediator {
   void enterPainting();
   void applyPaint(int colorIdx);
   void onCarSaleMsg(const MsgFacade::Body& body);
+  void showCarSale(CarSaleFrom from, int carIdx);
+  void showUpgradePanel(bool on);
   void startRace(int carIdx);
+  void loadRace();
   void startAutoplayRace();
+  void retryAutoplay();
   // Shows or hides a dialog found by name; one log line when it is not in the scene.
   static void showDlg(const sl::Ref<BaseUI>& dlg, const char* name, bool show,
                       std::function<void()> callback = nullptr);
@@ -176,7 +183,8 @@ class GarageScene : public sl::Component, public MsgMediator {
   void setUiText(const char* path, const std::string& text) const;
 
   GarageTips* tips_ = &GarageTips::silent();
-  bool tutorialPendingAtStart_ = false;
+  bool loadTutorial_ = false;  // the Loading state loads the tutorial, not the selected match
+  int autoplayTries_ = 0;
   bool holdArrivalPopups_ = false;
 };
 
@@ -187,8 +195,3 @@ Link* GarageScene::linkOf(const sl::Ref<BaseUI>& dlg, const char* name) {
   if (d && !link) logMissingLink(name);
   return link;
 }
-
-// The --autoplay career's next match: the first open match not yet won with
-// three stars that a car of the garage can race (with all at three stars, the
-// first raceable one). False when no open match can be raced.
-bool pickAutoplayMatch(int& level, int& match);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "career/car_upgrade.h"  // UpgradeType, shared with the upgrade rules
+
 // The screen the garage shows. GarageScene::SetState moves it.
 enum class State : int32_t {
   Garage = 0,       // the showroom with the garage UI (its sub-state says which panel)
@@ -34,8 +36,6 @@ enum class PopupState : int32_t {
   BuyCarTip = 6,  // the discounted offer for the current car
   CDKey = 7,
 };
-
-enum class UpgradeType : int32_t { TopSpeed = 0, Acc = 1, NosSpeed = 2, Handle = 3 };
 
 enum class AntiAliasingLevel : int32_t { X0 = 0, X2 = 1, X4 = 2, X8 = 3 };
 

@@ -50,32 +50,7 @@ constexpr sl::Color kOutOfReach{1, 0.35f, 0.3f, 1};
 
 }  // namespace
 
-void UpgradePanel::readFields(sl::FieldReader& r) {
-  r.field("cameraPosition", cameraPosition);
-  r.field("cameraRotation", cameraRotation);
-  r.field("cameraMoveTime", cameraMoveTime, {0, 5});
-}
-
-void UpgradePanel::moveCamera(bool toUpgradeView) {
-  sl::SceneObject* cam = world().find("MainCamera");
-  if (!cam || cameraMoveTime <= 0 || toUpgradeView == cameraAway_) return;
-  sl::Transform& t = cam->transform();
-  sl::tween::killAll(t);
-  if (toUpgradeView) {
-    cameraHomePos_ = t.position();
-    cameraHomeRot_ = t.eulerAngles();
-  }
-  cameraAway_ = toUpgradeView;
-  sl::tween::move(t, toUpgradeView ? cameraPosition : cameraHomePos_, cameraMoveTime)
-      .setEase(sl::Ease::InOutQuad);
-  sl::tween::rotate(t, toUpgradeView ? cameraRotation : cameraHomeRot_, cameraMoveTime)
-      .setEase(sl::Ease::InOutQuad);
-}
-
-void UpgradePanel::hide(Callback cb) {
-  moveCamera(false);
-  BaseUI::hide(std::move(cb));
-}
+void UpgradePanel::hide(Callback cb) { BaseUI::hide(std::move(cb)); }
 
 void UpgradePanel::awake() {
   root_ = ui_paths::layoutRoot(object());
@@ -100,7 +75,6 @@ UIProgressBar* UpgradePanel::bar(UpgradeType type) const {
 
 void UpgradePanel::show(Callback cb) {
   BaseUI::show(std::move(cb));
-  moveCamera(true);
   for (UpgradeType t : kUpgradeTypes) resetUpgradeAnim(t, false);
   updateUpgradeLabs();
 }

@@ -20,14 +20,7 @@ class UpgradePanel : public BaseUI {
  public:
   static constexpr float kFlashTime = 1;  // s the level-up flash stays
 
-  // The upgrade camera move: on show the main camera glides to this view of
-  // the turntable (the car framed between the stat panel and the buttons), on
-  // hide back to where it was. Fields "cameraPosition", "cameraRotation"
-  // (Euler degrees), "cameraMoveTime" (s; 0 keeps the camera still).
-  sl::Vec3 cameraPosition{0, 1.6f, -9};
-  sl::Vec3 cameraRotation{16, -8, 0};
-  float cameraMoveTime = 0.6f;
-  void readFields(sl::FieldReader& r) override;
+  // The camera's move to the upgrade view is the garage's (its Upgrade sub-state).
 
   // The car shown; the garage sets it before show (default: the profile's current car).
   int carIdx = -1;
@@ -56,10 +49,7 @@ class UpgradePanel : public BaseUI {
   void fillStat(UpgradeType type, int car);
   void updateCarProperty_inupgrade(int car);
   void wireButtons();
-  void moveCamera(bool toUpgradeView);
   sl::SceneObject* root_ = nullptr;
-  bool cameraAway_ = false;
-  sl::Vec3 cameraHomePos_{0}, cameraHomeRot_{0};
 };
 
 void registerUpgradePanel();

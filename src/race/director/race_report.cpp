@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "career/garage_collect.h"
 #include "career/autoplay_career.h"
 #include "career/car_upgrade.h"
+#include "career/garage_collect.h"
 #include "core/config/config_enums.h"
 #include "core/global/xglobal.h"
 #include "platform/core/log.h"

@@ -1,6 +1,7 @@
-// The real garage scene on an in-memory profile, with stand-ins for the
-// dialogs other screens build (each counts its shows and hides and records
-// the extra calls the garage makes), for the garage's own tests.
+// The real garage scene on an in-memory profile, with stand-ins in place of
+// the popups and screens the garage shows and hides (each counts its shows
+// and hides and records the shop tab asked for), for the garage's own tests.
+// The sale offer and the upgrade panel are the real ones.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "garage/garage/garage_scene.h"
+#include "garage/sale/car_sale_dlg.h"
 #include "garage/ui/base_ui.h"
 #include "garage/ui/dialog_links.h"
 #include "platform/core/scene_object.h"
@@ -27,13 +29,9 @@
 #include "race/director/race_options.h"
 
 // A dialog of another screen: counts what the garage asks of it.
-struct FakeDlg : BasePopupUI, ShopTabs, NoticeContent, CarSaleContent, RepairListener {
+struct FakeDlg : BasePopupUI, ShopTabs {
   int shows = 0, hides = 0;
   std::optional<ShopTab> tab;
-  std::optional<std::string> notice;
-  bool noticeSet = false;
-  int saleCar = -2;
-  std::vector<int> repaired;
   void show(Callback cb = nullptr) override {
     ++shows;
     BasePopupUI::show(std::move(cb));
@@ -43,12 +41,6 @@ struct FakeDlg : BasePopupUI, ShopTabs, NoticeContent, CarSaleContent, RepairLis
     BasePopupUI::hide(std::move(cb));
   }
   void setShopTab(ShopTab t) override { tab = t; }
-  void setNoticeData(const std::optional<std::string>& text) override {
-    noticeSet = true;
-    notice = text;
-  }
-  void updateContent(CarSaleFrom, int carIdx) override { saleCar = carIdx; }
-  void repairComplete(int carIdx) override { repaired.push_back(carIdx); }
 };
 
 // The tip presenter: counts rating prompts; a prompt open swallows one back.
@@ -70,9 +62,8 @@ struct GarageFixture : testing::Test {
   GarageScene* garage = nullptr;
 
   static constexpr const char* kDialogs[] = {
-      "MissionDlg", "ShopDlg",       "DriverInfoDlg", "LoginRewardDlg",   "FreeCoinDlg",
-      "CDKeyDlg",   "SettingDlg",    "MaintainDlg",   "MaintainTimerDlg", "NoticeDlg",
-      "CarSaleDlg", "UISelectMatch", "UISelectLevel"};
+      "MissionDlg", "ShopDlg",     "DriverInfo",       "LoginRewardDlg", "FreeCoinDlg",  "CDKeyDlg",
+      "SettingDlg", "MaintainDlg", "MaintainTimerDlg", "UISelectMatch",  "UISelectLevel"};
 
   void SetUp() override {
     LocalDB::setStore(store.get());
@@ -109,12 +100,15 @@ struct GarageFixture : testing::Test {
   template <class F>
   void open(F before, bool withDialogs = true) {
     world->scenes().loadNow("Garage_new");
-    if (withDialogs)
-      for (const char* name : kDialogs) {
+    for (const char* name : kDialogs) {
+      // The scene's own dialog of that name gives way to the stand-in (or to none).
+      while (sl::SceneObject* real = world->find(name)) world->destroyImmediate(real);
+      if (withDialogs) {
         sl::SceneObject* o = world->createObject(name);
         o->addComponent<FakeDlg>();
         o->setActive(false);
       }
+    }
     before();
     frames(1);
     garage = GarageScene::instance.get();
@@ -130,7 +124,9 @@ struct GarageFixture : testing::Test {
   void seconds(float s) { frames(static_cast<int>(s * 60) + 1); }
 
   FakeDlg& dlg(const char* name) { return *world->find(name)->getComponent<FakeDlg>(); }
+  CarSaleDlg& sale() { return *world->find("CarSaleDlg")->getComponent<CarSaleDlg>(); }
   sl::SceneObject* ui(const char* path) { return world->find(std::string("UIGarage/UIGarage/") + path); }
+  bool upgradePanelShown() { return world->find("uiOperateUpgrade")->activeSelf(); }
   bool shown(const char* path) {
     sl::SceneObject* o = ui(path);
     return o && o->activeInHierarchy();

@@ -286,7 +286,8 @@ TEST_F(RaceStart, ALockedClassShowsItsBestCarWithTheSaleOffer) {
   EXPECT_EQ(garage->curState, State::Garage);
   EXPECT_EQ(garage->curCarIdx, highest);
   EXPECT_EQ(garage->curGarageState, GarageState::CarSale);
-  EXPECT_EQ(dlg("CarSaleDlg").saleCar, highest);
+  EXPECT_TRUE(sale().isShow);
+  EXPECT_EQ(sale().curCarIdx, highest);
   // With a trial car pending the race starts with it instead.
   XGlobal::curFreeTrialCarIdx = highest;
   garage->OnRaceNow();
@@ -301,7 +302,7 @@ TEST_F(RaceStart, ALoginRewardCarIsShownWithoutAnOffer) {
   garage->OnRaceNow();
   EXPECT_EQ(garage->curState, State::Garage);
   EXPECT_EQ(garage->curCarIdx, 3);
-  EXPECT_EQ(dlg("CarSaleDlg").shows, 0);
+  EXPECT_FALSE(sale().isShow);
 }
 
 TEST_F(RaceStart, ATestDriveRacesTheLockedCar) {
@@ -323,15 +324,13 @@ TEST_F(RaceStart, TheTutorialMessageKeepsCarZeroAsItIs) {
   EXPECT_EQ(XGlobal::instance->curCfgMatch.scene, XGlobal::instance->guideMatch.scene);
 }
 
-TEST_F(RaceStart, TheAutoplayCareerPicksTheFirstMatchShortOfThreeStars) {
-  int level = -1, m = -1;
-  ASSERT_TRUE(pickAutoplayMatch(level, m));
-  EXPECT_EQ(level, 0);
-  EXPECT_EQ(m, 0);
-  LocalDB::updateSubLevelStar(0, 0, 3);
-  LocalDB::updateSubLevelStar(0, 1, 2);
-  ASSERT_TRUE(pickAutoplayMatch(level, m));
-  EXPECT_EQ(m, 1);
+TEST_F(RaceStart, TheAutoplayCareerGoesThroughTheLevelScreen) {
+  RaceRunOptions::autoplay = true;
+  open([] { LocalDB::updateForceGuide(false); });
+  frames(2);
+  EXPECT_EQ(garage->curState, State::SelectLevel);
+  EXPECT_GE(dlg("UISelectLevel").shows, 1);
+  RaceRunOptions::autoplay = false;
 }
 
 }  // namespace

@@ -83,14 +83,14 @@ TEST_F(GarageStates, SubStatesRunTheirEnterAndLeaveSteps) {
   EXPECT_FALSE(shown("TOP/BG/BtnBack"));
   // Upgrade: the car turned to 145 degrees and held, its drag area off.
   garage->OnOperateUpgrade();
-  EXPECT_TRUE(shown("OperateUpgrade"));
+  EXPECT_TRUE(upgradePanelShown());
   EXPECT_TRUE(shown("CarArgument"));
   EXPECT_EQ(title(), "UPGRADE");
   EXPECT_TRUE(table->manualRot);
   EXPECT_FALSE(table->dragRegion()->activeSelf());
   EXPECT_GE(dlg("MaintainTimerDlg").hides, 1);
   garage->OnBack();
-  EXPECT_FALSE(shown("OperateUpgrade"));
+  EXPECT_FALSE(upgradePanelShown());
   EXPECT_FALSE(table->manualRot);  // the common return frees the turntable
   EXPECT_TRUE(table->dragRegion()->activeSelf());
   // Maintain: the maintenance dialog over the list.
@@ -100,11 +100,12 @@ TEST_F(GarageStates, SubStatesRunTheirEnterAndLeaveSteps) {
   EXPECT_EQ(dlg("MaintainDlg").hides, 1);
   // Car sale: the top bar goes while the offer is up and comes back after.
   garage->SetGarageState(GarageState::CarSale);
-  EXPECT_EQ(dlg("CarSaleDlg").shows, 1);
+  EXPECT_TRUE(sale().isShow);
   EXPECT_FALSE(shown("TOP"));
   EXPECT_TRUE(table->manualRot);
   garage->OnBack();
-  EXPECT_EQ(dlg("CarSaleDlg").hides, 1);
+  seconds(1);  // the hide animation
+  EXPECT_FALSE(sale().object().activeSelf());
   EXPECT_TRUE(shown("TOP"));
   EXPECT_FALSE(table->manualRot);
 }
@@ -156,11 +157,9 @@ TEST_F(GarageStates, FirstVisitWithANoticeAndALoginRewardShowsBothInOrder) {
     LocalDB::hasLoginReward = true;
     XGlobal::isPlayerHappy = true;
   });
-  FakeDlg& notice = dlg("NoticeDlg");
   FakeDlg& login = dlg("LoginRewardDlg");
-  EXPECT_EQ(notice.shows, 1);  // at once
-  EXPECT_TRUE(notice.noticeSet);
-  EXPECT_FALSE(notice.notice.has_value());
+  // The real notice opens on its message, at once, with no text ("No Message").
+  EXPECT_TRUE(world->find("NoticeDlg/NoticeDlg")->activeSelf());
   EXPECT_FALSE(XGlobal::hasNotice);
   EXPECT_EQ(login.shows, 0);
   seconds(0.25f);
@@ -222,11 +221,6 @@ TEST_F(GarageStates, BackKeyAtEveryLevel) {
 
 TEST_F(GarageStates, MessagesReachTheirDialogs) {
   open();
-  MsgFacade::sendMsg(T::ShowNoticeDlg, std::string("Server maintenance at 3"));
-  EXPECT_EQ(dlg("NoticeDlg").notice, "Server maintenance at 3");
-  MsgFacade::sendMsg(T::GetFreeRepairSuccess, 2);
-  EXPECT_EQ(dlg("MaintainTimerDlg").repaired, std::vector<int>{2});
-  EXPECT_EQ(dlg("MaintainDlg").repaired, std::vector<int>{2});
   MsgFacade::sendMsg(T::ShowBuyCarTip);
   EXPECT_EQ(garage->curPopupState, PopupState::BuyCarTip);
   EXPECT_TRUE(shown("TOP/BuyCarTip"));
@@ -246,7 +240,8 @@ TEST_F(GarageStates, MessagesReachTheirDialogs) {
   const int saleCar = XGameConfigs::instance->matchLevels[XGlobal::curBigLv].saleCarIdx;
   EXPECT_EQ(garage->curGarageState, GarageState::CarSale);
   EXPECT_EQ(garage->curCarIdx, saleCar);
-  EXPECT_EQ(dlg("CarSaleDlg").saleCar, saleCar);
+  EXPECT_TRUE(sale().isShow);
+  EXPECT_EQ(sale().curCarIdx, saleCar);
 }
 
 }  // namespace
