@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Plays --autoplay careers over several seeds in parallel and writes the balance report.
 
     tools/balance/balance.py                       # 8 careers, up to 400 races each -> docs/balance/
