@@ -100,9 +100,10 @@ int carFor(const XGameConfigs::Match& m) {
   return -1;
 }
 
-std::optional<Choice> chooseInLevel(int level) {
+// below: the stars a match may have to be a candidate (3: any; 2: one not yet won).
+std::optional<Choice> chooseInLevel(int level, int below) {
   std::optional<Choice> fewest;
-  int fewestStars = 4;
+  int fewestStars = below + 1;
   const int matches = static_cast<int>(MatchSelect::levelCfg(level)->matches.size());
   for (int i = 0; i < matches; ++i) {
     if (!MatchSelect::isMatchUnlocked(level, i)) continue;
@@ -121,9 +122,13 @@ std::optional<Choice> chooseInLevel(int level) {
 }  // namespace
 
 std::optional<Choice> chooseMatch() {
-  for (int level = MatchSelect::levelCount() - 1; level >= 0; --level)
-    if (MatchSelect::isLevelUnlocked(level))
-      if (std::optional<Choice> c = chooseInLevel(level)) return c;
+  // A level whose every open match has three stars has nothing left to win: go
+  // back down for the matches still short of it, and only when none is left
+  // anywhere race the top level again.
+  for (int below : {2, 3})
+    for (int level = MatchSelect::levelCount() - 1; level >= 0; --level)
+      if (MatchSelect::isLevelUnlocked(level))
+        if (std::optional<Choice> c = chooseInLevel(level, below)) return c;
   return std::nullopt;
 }
 

@@ -7,10 +7,11 @@
 // the gold left afterwards keeps a reserve of half the price of that next
 // car (so the career still saves up towards it), and at least kMinReserve.
 //
-// Choosing: the highest open level with a match an owned car may race; there
-// the first open match that still lacks a star (raced with that car), else
-// the open match with the fewest stars. Reaching a new level happens by stars;
-// the policy never buys a level early.
+// Choosing: the highest open level with a match an owned car may race and that
+// lacks one of its three stars; there the first open match without a star
+// (raced with that car), else the one with the fewest. So a career goes back to
+// the lower levels' unwon matches once the top level is all won. Reaching a new
+// level happens by stars; the policy never buys a level early.
 #pragma once
 
 #include <optional>

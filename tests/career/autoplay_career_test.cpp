@@ -2,6 +2,7 @@
 
 #include "career/car_upgrade.h"
 #include "career/career_rules_fixture.h"
+#include "career/match_select.h"
 
 using AutoplayCareerTest = CareerRulesTest;
 
@@ -51,4 +52,22 @@ TEST_F(AutoplayCareerTest, SkipsMatchesNoOwnedCarMayRace) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->subLv, 0);
   EXPECT_EQ(c->carIdx, 1);  // raced with the owned C car
+}
+
+TEST_F(AutoplayCareerTest, GoesBackDownForUnwonMatchesOnceTheTopLevelIsWon) {
+  auto choice = [] {
+    auto c = AutoplayCareer::chooseMatch();
+    return c ? std::make_pair(c->bigLv, c->subLv) : std::make_pair(-1, -1);
+  };
+  LocalDB::updateSubLevelStar(0, 0, 3);
+  LocalDB::updateSubLevelStar(0, 1, 2);  // 5 stars open "Two" and "Three"
+  EXPECT_EQ(choice(), std::make_pair(2, 0));
+  LocalDB::updateSubLevelStar(2, 0, 3);
+  EXPECT_EQ(choice(), std::make_pair(1, 0));  // "Three" is all won
+  LocalDB::updateSubLevelStar(1, 0, 3);
+  EXPECT_EQ(choice(), std::make_pair(0, 1));  // so is what "Two" has open: back to "One"
+  LocalDB::updateSubLevelStar(0, 1, 3);
+  EXPECT_EQ(choice(), std::make_pair(1, 1));  // 12 stars open the last match
+  LocalDB::updateSubLevelStar(1, 1, 3);
+  EXPECT_EQ(choice(), std::make_pair(2, 0));  // all won: the top level again
 }
