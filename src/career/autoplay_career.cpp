@@ -23,14 +23,17 @@ int carCount() { return XGameConfigs::instance ? static_cast<int>(XGameConfigs::
 const XGameConfigs::Car& car(int i) { return XGameConfigs::instance->cars[static_cast<size_t>(i)]; }
 int rangeOf(int i) { return static_cast<int>(car(i).carRangeId); }
 
-// The cheapest locked gold or diamond car of a better class than the current car.
-std::optional<CarSale::Offer> nextCar() {
+// The cheapest locked car of a better class than the current one, among those
+// of price type `only` (any gold or diamond car when nullopt), or among those the
+// balance pays now (payableNow).
+std::optional<CarSale::Offer> nextCar(std::optional<PriceType> only, bool payableNow) {
   const int cur = LocalDB::curCarIdx;
   std::optional<CarSale::Offer> best;
   for (int i = 0; i < carCount(); ++i) {
     if (LocalDB::isCarUnlocked(i) || rangeOf(i) <= rangeOf(cur)) continue;
     CarSale::Offer o = CarSale::offerFor(CarSaleFrom::SelectMatch, i);
-    if (!o.canBuy()) continue;
+    if (!o.canBuy() || (only && o.type != *only)) continue;
+    if (payableNow && !Wallet::canPay(o.type, o.price)) continue;
     // Compare in gold: a diamond is worth what the shop's exchange gives for it.
     auto inGold = [](const CarSale::Offer& x) {
       return x.type == PriceType::Diamond ? x.price * 100 : x.price;
@@ -54,16 +57,16 @@ const char* typeName(UpgradeType t) {
 std::vector<std::string> spend() {
   std::vector<std::string> done;
   if (!XGameConfigs::instance) return done;
-  if (std::optional<CarSale::Offer> next = nextCar(); next && Wallet::canPay(next->type, next->price)) {
+  if (std::optional<CarSale::Offer> next = nextCar(std::nullopt, true)) {
     if (CarSale::buy(*next)) {
       LocalDB::updateCurCarIdx(next->carIdx);
       done.push_back(describe("buy", next->carIdx,
                               " for " + std::to_string(next->price) + " " + priceTypeName(next->type)));
     }
   }
-  const std::optional<CarSale::Offer> saving = nextCar();
-  const int reserve =
-      std::max(kMinReserve, saving && saving->type == PriceType::Gold ? saving->price / 2 : 0);
+  // Gold is saved towards the next gold car: diamonds come too slowly to wait for.
+  const std::optional<CarSale::Offer> saving = nextCar(PriceType::Gold, false);
+  const int reserve = std::max(kMinReserve, saving ? saving->price / 2 : 0);
   const int cur = LocalDB::curCarIdx;
   for (int n = 0; n < kMaxUpgradesPerVisit; ++n) {
     std::optional<UpgradeType> cheapest;

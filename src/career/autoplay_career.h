@@ -2,10 +2,10 @@
 // headless run plays the game the way a sensible player would:
 //
 // Spending, between races: first buy the cheapest car of a better class than
-// the current one as soon as the balance covers it, and drive it. Otherwise
-// upgrade the current car's cheapest next step, again and again, as long as
-// the gold left afterwards keeps a reserve of half the price of that next
-// car (so the career still saves up towards it), and at least kMinReserve.
+// the current one that the balance covers, and drive it. Otherwise upgrade
+// the current car's cheapest next step, again and again, as long as the gold
+// left afterwards keeps a reserve of half the price of the cheapest better
+// gold car (so the career still saves up towards it), and at least kMinReserve.
 //
 // Choosing: the highest open level with a match an owned car may race and that
 // lacks one of its three stars; there the first open match without a star

@@ -71,3 +71,12 @@ TEST_F(AutoplayCareerTest, GoesBackDownForUnwonMatchesOnceTheTopLevelIsWon) {
   LocalDB::updateSubLevelStar(1, 1, 3);
   EXPECT_EQ(choice(), std::make_pair(2, 0));  // all won: the top level again
 }
+
+TEST_F(AutoplayCareerTest, BuysTheBetterCarItCanPayWhenTheCheapestIsOutOfReach) {
+  // The Hyper (500 diamonds) counts dearer than the Coupe (1234 gold), but only it is paid for.
+  setMoney(100, 600);
+  std::vector<std::string> done = AutoplayCareer::spend();
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done[0], "buy car 2 Hyper for 500 Diamond");
+  EXPECT_EQ(LocalDB::curCarIdx, 2);
+}
