@@ -7,6 +7,7 @@
 #include "career/car_upgrade.h"
 #include "career/match_select.h"
 #include "career/wallet.h"
+#include "core/config/car_performance.h"
 #include "core/config/game_configs.h"
 #include "profile/local_db.h"
 
@@ -23,11 +24,24 @@ int carCount() { return XGameConfigs::instance ? static_cast<int>(XGameConfigs::
 const XGameConfigs::Car& car(int i) { return XGameConfigs::instance->cars[static_cast<size_t>(i)]; }
 int rangeOf(int i) { return static_cast<int>(car(i).carRangeId); }
 
+// The owned car of the best class (the strongest of that class): the one the
+// career drives, saves and upgrades for, whichever car a class-restricted
+// match last asked for.
+int bestOwnedCar() {
+  int best = LocalDB::curCarIdx;
+  auto better = [](int a, int b) {
+    return rangeOf(a) != rangeOf(b) ? rangeOf(a) > rangeOf(b) : carBasePerformance(a) > carBasePerformance(b);
+  };
+  for (int i = 0; i < carCount(); ++i)
+    if (LocalDB::isCarUnlocked(i) && better(i, best)) best = i;
+  return best;
+}
+
 // The cheapest locked car of a better class than the current one, among those
 // of price type `only` (any gold or diamond car when nullopt), or among those the
 // balance pays now (payableNow).
 std::optional<CarSale::Offer> nextCar(std::optional<PriceType> only, bool payableNow) {
-  const int cur = LocalDB::curCarIdx;
+  const int cur = bestOwnedCar();
   std::optional<CarSale::Offer> best;
   for (int i = 0; i < carCount(); ++i) {
     if (LocalDB::isCarUnlocked(i) || rangeOf(i) <= rangeOf(cur)) continue;
@@ -67,7 +81,8 @@ std::vector<std::string> spend() {
   // Gold is saved towards the next gold car: diamonds come too slowly to wait for.
   const std::optional<CarSale::Offer> saving = nextCar(PriceType::Gold, false);
   const int reserve = std::max(kMinReserve, saving ? saving->price / 2 : 0);
-  const int cur = LocalDB::curCarIdx;
+  const int cur = bestOwnedCar();
+  LocalDB::updateCurCarIdx(cur);
   for (int n = 0; n < kMaxUpgradesPerVisit; ++n) {
     std::optional<UpgradeType> cheapest;
     int price = 0;

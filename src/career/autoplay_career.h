@@ -1,9 +1,9 @@
 // How an --autoplay career spends its money and chooses its races, so that a
 // headless run plays the game the way a sensible player would:
 //
-// Spending, between races: first buy the cheapest car of a better class than
-// the current one that the balance covers, and drive it. Otherwise upgrade
-// the current car's cheapest next step, again and again, as long as the gold
+// Spending, between races: drive the best owned car (best class, then
+// strongest); buy the cheapest car of a better class that the balance covers,
+// and drive it. Otherwise upgrade the driven car's cheapest next step, again and again, as long as the gold
 // left afterwards keeps a reserve of half the price of the cheapest better
 // gold car (so the career still saves up towards it), and at least kMinReserve.
 //

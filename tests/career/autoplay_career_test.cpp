@@ -80,3 +80,12 @@ TEST_F(AutoplayCareerTest, BuysTheBetterCarItCanPayWhenTheCheapestIsOutOfReach) 
   EXPECT_EQ(done[0], "buy car 2 Hyper for 500 Diamond");
   EXPECT_EQ(LocalDB::curCarIdx, 2);
 }
+
+TEST_F(AutoplayCareerTest, SpendsForTheBestOwnedCarAfterAClassCupInAnOlderOne) {
+  LocalDB::updateCarUnlocked(1, true);
+  LocalDB::updateCurCarIdx(0);  // a D-class cup was raced in the starter
+  setMoney(1100, 0);
+  for (const std::string& line : AutoplayCareer::spend())
+    EXPECT_EQ(line.find("car 0 "), std::string::npos) << line;
+  EXPECT_EQ(LocalDB::curCarIdx, 1);
+}

@@ -180,38 +180,38 @@ def plots(careers, game, stats, out):
 def goals(careers, game, stats):
     """[(goal, met, figures)] for the tuning goals."""
     out = []
-    # Level 1 with the starting car and a few upgrades.
-    l1 = []
+    # Level 1 with the starting car and a few upgrades: every match of it won in that car.
+    first = game.levels[0]
+    starter_wins = {m.key: [] for m in first}
     for c in careers:
-        end = cr.level_finish(c, game)[0]
-        if end is not None:
-            car, lv = cr.car_at(c, end)
-            l1.append((end, car, sum(lv), cr.upgrade_count(c, end)))
-    starter = [x for x in l1 if x[1] == 0]
+        for r in c.races:
+            if (r.level, r.match) in starter_wins and r.car == 0 and r.stars >= 3:
+                starter_wins[(r.level, r.match)].append(sum(r.levels))
+    missing = [m for m in first if not starter_wins[m.key]]
+    steps = [min(v) for v in starter_wins.values() if v]
+    others = ", ".join(f"{m.label} {m.name}" for m in missing)
     out.append(("The first level is won with the starting car and a few upgrades",
-                bool(l1) and len(starter) == len(careers),
-                f"{len(l1)}/{len(careers)} careers finished it; {len(starter)} of them in the starting car; "
-                f"median upgrade steps bought by then {fmt(median_or_none([x[3] for x in l1]), '.0f')}"))
-    # Later levels need the better classes.
-    need = []
+                not missing,
+                f"{len(first) - len(missing)}/{len(first)} {game.level_names[0]} matches won in "
+                f"{game.car_label(0)}; its upgrade steps (of 40) at the first such win: median "
+                f"{fmt(median_or_none(steps), '.0f')}, most {fmt(max(steps) if steps else None, 'd')}"
+                + (f"; won only in later cars: {others}" if missing else "")))
+    # Later levels need the better classes: level n's wins all came in class n or better (D, C, B...).
+    order = "DCBAS"
+    need, later_ok = [], True
     for li in range(1, len(game.levels)):
-        classes = set()
+        floor = order[min(li, len(order) - 1)]
+        won = {}
         for c in careers:
-            end = cr.level_finish(c, game)[li]
-            if end is not None:
-                classes.add(game.cars[cr.car_at(c, end)[0]].cls)
-        need.append(f"level {li + 1}: finished in class {', '.join(sorted(classes)) or '–'}")
-    later_ok = True
-    for li in range(1, len(game.levels)):
-        for c in careers:
-            end = cr.level_finish(c, game)[li]
-            if end is None:
-                later_ok = False
-                continue
-            cls_order = "DCBAS"
-            car = cr.car_at(c, end)[0]
-            if cls_order.index(game.cars[car].cls) <= cls_order.index(game.cars[0].cls):
-                later_ok = False
+            for r in c.races:
+                if r.level == li + 1 and r.stars >= 3 and 0 <= r.car < len(game.cars):
+                    cls = game.cars[r.car].cls
+                    won[cls] = won.get(cls, 0) + 1
+        weak = {k: v for k, v in won.items() if k in order and order.index(k) < order.index(floor)}
+        later_ok = later_ok and not weak and bool(won)
+        need.append(f"{game.level_names[li]} won in class " +
+                    (", ".join(f"{k} {won[k]}x" for k in sorted(won, key=order.index)) or "–") +
+                    f" (needs {floor} or better)")
     out.append(("Each later level needs the better classes", later_ok, "; ".join(need)))
     unwon = cr.unwon_matches(stats)
     out.append(("No match is unwinnable", not unwon,
@@ -332,7 +332,7 @@ def main(argv=None):
     ap.add_argument("--seeds", type=int, default=8, help="careers to play (seeds 1..N)")
     ap.add_argument("--races", type=int, default=400, help="most races per career")
     ap.add_argument("--jobs", type=int, default=8, help="careers played at once")
-    ap.add_argument("--timeout", type=float, default=1500, help="seconds a career may take")
+    ap.add_argument("--timeout", type=float, default=1560, help="seconds a career may take (26 min)")
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "balance"))
     ap.add_argument("--runs", help="where the careers' reports go (default OUT/../balance_runs in /tmp)")
     ap.add_argument("--from", dest="from_dir", help="report from the career_*.jsonl in this folder, no racing")
@@ -352,6 +352,12 @@ def main(argv=None):
                        if f.startswith("career_") and f.endswith(".jsonl"))
         seeds.sort(key=lambda s: (len(s), s))
         timing = "Reported from kept careers."
+        try:  # the figures of the run that played them
+            with open(os.path.join(runs, "timing.json"), encoding="utf-8") as f:
+                kept = cr.json.load(f)
+            timing, walls, ended, args.races = kept["timing"], kept["walls"], kept["ended"], kept["races"]
+        except (OSError, ValueError, KeyError):
+            pass
     else:
         if not os.access(args.binary, os.X_OK):
             print(f"{args.binary}: no game binary (build first)", file=sys.stderr)
@@ -369,6 +375,8 @@ def main(argv=None):
         total = time.monotonic() - start
         timing = (f"Played {len(seeds)} careers, {args.jobs} at a time, in {total / 60:.1f} min of wall time "
                   f"on a {os.cpu_count()}-core machine.")
+        with open(os.path.join(runs, "timing.json"), "w", encoding="utf-8") as f:
+            cr.json.dump({"timing": timing, "walls": walls, "ended": ended, "races": args.races}, f)
     careers = []
     try:
         for s in seeds:
