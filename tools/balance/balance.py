@@ -102,7 +102,6 @@ def plots(careers, game, stats, out):
         ax.scatter([li + 1] * len(done), done, alpha=0.7, color="tab:blue")
         if done:
             ax.hlines(statistics.median(done), li + 0.75, li + 1.25, color="tab:red")
-    fin = [cr.career_finish(c, game) for c in careers]
     ax.set_xticks(range(1, len(game.level_names) + 1), [f"{i + 1} {n}" for i, n in enumerate(game.level_names)])
     ax.axhspan(150, 300, color="tab:green", alpha=0.1, label="goal for the whole career")
     ax.set_ylabel("race number when all three-starred")
@@ -239,6 +238,12 @@ def markdown(careers, game, stats, made, meta):
              "(first place; in a time trial, the 1st-place time). The *gap* is, in a lost race, the player's "
              "finishing time less the winner's; in a time trial the player's time less the 1st-place time "
              "(negative: under it). Won races have no gap: the race ends when the player finishes.")
+    L.append("")
+    L.append("The careers play by the game's `--autoplay` policy (`src/career/autoplay_career.h`): they race "
+             "the highest open level first and come back for the matches still short of three stars, drive "
+             "their best car, buy the next class as soon as they can pay it and upgrade with the rest. So a "
+             "level's later matches are often won in a car bought for the next level; the goals below read "
+             "the wins car by car.")
     L.append("")
     L.append("## Tuning goals")
     L.append("")
