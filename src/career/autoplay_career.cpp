@@ -7,6 +7,7 @@
 #include "career/car_upgrade.h"
 #include "career/match_select.h"
 #include "career/wallet.h"
+#include "core/config/car_performance.h"
 #include "core/config/game_configs.h"
 #include "profile/local_db.h"
 
@@ -23,14 +24,30 @@ int carCount() { return XGameConfigs::instance ? static_cast<int>(XGameConfigs::
 const XGameConfigs::Car& car(int i) { return XGameConfigs::instance->cars[static_cast<size_t>(i)]; }
 int rangeOf(int i) { return static_cast<int>(car(i).carRangeId); }
 
-// The cheapest locked gold or diamond car of a better class than the current car.
-std::optional<CarSale::Offer> nextCar() {
-  const int cur = LocalDB::curCarIdx;
+// The owned car of the best class (the strongest of that class): the one the
+// career drives, saves and upgrades for, whichever car a class-restricted
+// match last asked for.
+int bestOwnedCar() {
+  int best = LocalDB::curCarIdx;
+  auto better = [](int a, int b) {
+    return rangeOf(a) != rangeOf(b) ? rangeOf(a) > rangeOf(b) : carBasePerformance(a) > carBasePerformance(b);
+  };
+  for (int i = 0; i < carCount(); ++i)
+    if (LocalDB::isCarUnlocked(i) && better(i, best)) best = i;
+  return best;
+}
+
+// The cheapest locked car of a better class than the current one, among those
+// of price type `only` (any gold or diamond car when nullopt), or among those the
+// balance pays now (payableNow).
+std::optional<CarSale::Offer> nextCar(std::optional<PriceType> only, bool payableNow) {
+  const int cur = bestOwnedCar();
   std::optional<CarSale::Offer> best;
   for (int i = 0; i < carCount(); ++i) {
     if (LocalDB::isCarUnlocked(i) || rangeOf(i) <= rangeOf(cur)) continue;
     CarSale::Offer o = CarSale::offerFor(CarSaleFrom::SelectMatch, i);
-    if (!o.canBuy()) continue;
+    if (!o.canBuy() || (only && o.type != *only)) continue;
+    if (payableNow && !Wallet::canPay(o.type, o.price)) continue;
     // Compare in gold: a diamond is worth what the shop's exchange gives for it.
     auto inGold = [](const CarSale::Offer& x) {
       return x.type == PriceType::Diamond ? x.price * 100 : x.price;
@@ -54,17 +71,18 @@ const char* typeName(UpgradeType t) {
 std::vector<std::string> spend() {
   std::vector<std::string> done;
   if (!XGameConfigs::instance) return done;
-  if (std::optional<CarSale::Offer> next = nextCar(); next && Wallet::canPay(next->type, next->price)) {
+  if (std::optional<CarSale::Offer> next = nextCar(std::nullopt, true)) {
     if (CarSale::buy(*next)) {
       LocalDB::updateCurCarIdx(next->carIdx);
       done.push_back(describe("buy", next->carIdx,
                               " for " + std::to_string(next->price) + " " + priceTypeName(next->type)));
     }
   }
-  const std::optional<CarSale::Offer> saving = nextCar();
-  const int reserve =
-      std::max(kMinReserve, saving && saving->type == PriceType::Gold ? saving->price / 2 : 0);
-  const int cur = LocalDB::curCarIdx;
+  // Gold is saved towards the next gold car: diamonds come too slowly to wait for.
+  const std::optional<CarSale::Offer> saving = nextCar(PriceType::Gold, false);
+  const int reserve = std::max(kMinReserve, saving ? saving->price / 2 : 0);
+  const int cur = bestOwnedCar();
+  LocalDB::updateCurCarIdx(cur);
   for (int n = 0; n < kMaxUpgradesPerVisit; ++n) {
     std::optional<UpgradeType> cheapest;
     int price = 0;
@@ -100,9 +118,10 @@ int carFor(const XGameConfigs::Match& m) {
   return -1;
 }
 
-std::optional<Choice> chooseInLevel(int level) {
+// below: the stars a match may have to be a candidate (3: any; 2: one not yet won).
+std::optional<Choice> chooseInLevel(int level, int below) {
   std::optional<Choice> fewest;
-  int fewestStars = 4;
+  int fewestStars = below + 1;
   const int matches = static_cast<int>(MatchSelect::levelCfg(level)->matches.size());
   for (int i = 0; i < matches; ++i) {
     if (!MatchSelect::isMatchUnlocked(level, i)) continue;
@@ -121,9 +140,13 @@ std::optional<Choice> chooseInLevel(int level) {
 }  // namespace
 
 std::optional<Choice> chooseMatch() {
-  for (int level = MatchSelect::levelCount() - 1; level >= 0; --level)
-    if (MatchSelect::isLevelUnlocked(level))
-      if (std::optional<Choice> c = chooseInLevel(level)) return c;
+  // A level whose every open match has three stars has nothing left to win: go
+  // back down for the matches still short of it, and only when none is left
+  // anywhere race the top level again.
+  for (int below : {2, 3})
+    for (int level = MatchSelect::levelCount() - 1; level >= 0; --level)
+      if (MatchSelect::isLevelUnlocked(level))
+        if (std::optional<Choice> c = chooseInLevel(level, below)) return c;
   return std::nullopt;
 }
 

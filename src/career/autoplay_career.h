@@ -1,16 +1,17 @@
 // How an --autoplay career spends its money and chooses its races, so that a
 // headless run plays the game the way a sensible player would:
 //
-// Spending, between races: first buy the cheapest car of a better class than
-// the current one as soon as the balance covers it, and drive it. Otherwise
-// upgrade the current car's cheapest next step, again and again, as long as
-// the gold left afterwards keeps a reserve of half the price of that next
-// car (so the career still saves up towards it), and at least kMinReserve.
+// Spending, between races: drive the best owned car (best class, then
+// strongest); buy the cheapest car of a better class that the balance covers,
+// and drive it. Otherwise upgrade the driven car's cheapest next step, again and again, as long as the gold
+// left afterwards keeps a reserve of half the price of the cheapest better
+// gold car (so the career still saves up towards it), and at least kMinReserve.
 //
-// Choosing: the highest open level with a match an owned car may race; there
-// the first open match that still lacks a star (raced with that car), else
-// the open match with the fewest stars. Reaching a new level happens by stars;
-// the policy never buys a level early.
+// Choosing: the highest open level with a match an owned car may race and that
+// lacks one of its three stars; there the first open match without a star
+// (raced with that car), else the one with the fewest. So a career goes back to
+// the lower levels' unwon matches once the top level is all won. Reaching a new
+// level happens by stars; the policy never buys a level early.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include "career/car_upgrade.h"
 #include "career/career_rules_fixture.h"
+#include "career/match_select.h"
 
 using AutoplayCareerTest = CareerRulesTest;
 
@@ -51,4 +52,40 @@ TEST_F(AutoplayCareerTest, SkipsMatchesNoOwnedCarMayRace) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->subLv, 0);
   EXPECT_EQ(c->carIdx, 1);  // raced with the owned C car
+}
+
+TEST_F(AutoplayCareerTest, GoesBackDownForUnwonMatchesOnceTheTopLevelIsWon) {
+  auto choice = [] {
+    auto c = AutoplayCareer::chooseMatch();
+    return c ? std::make_pair(c->bigLv, c->subLv) : std::make_pair(-1, -1);
+  };
+  LocalDB::updateSubLevelStar(0, 0, 3);
+  LocalDB::updateSubLevelStar(0, 1, 2);  // 5 stars open "Two" and "Three"
+  EXPECT_EQ(choice(), std::make_pair(2, 0));
+  LocalDB::updateSubLevelStar(2, 0, 3);
+  EXPECT_EQ(choice(), std::make_pair(1, 0));  // "Three" is all won
+  LocalDB::updateSubLevelStar(1, 0, 3);
+  EXPECT_EQ(choice(), std::make_pair(0, 1));  // so is what "Two" has open: back to "One"
+  LocalDB::updateSubLevelStar(0, 1, 3);
+  EXPECT_EQ(choice(), std::make_pair(1, 1));  // 12 stars open the last match
+  LocalDB::updateSubLevelStar(1, 1, 3);
+  EXPECT_EQ(choice(), std::make_pair(2, 0));  // all won: the top level again
+}
+
+TEST_F(AutoplayCareerTest, BuysTheBetterCarItCanPayWhenTheCheapestIsOutOfReach) {
+  // The Hyper (500 diamonds) counts dearer than the Coupe (1234 gold), but only it is paid for.
+  setMoney(100, 600);
+  std::vector<std::string> done = AutoplayCareer::spend();
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done[0], "buy car 2 Hyper for 500 Diamond");
+  EXPECT_EQ(LocalDB::curCarIdx, 2);
+}
+
+TEST_F(AutoplayCareerTest, SpendsForTheBestOwnedCarAfterAClassCupInAnOlderOne) {
+  LocalDB::updateCarUnlocked(1, true);
+  LocalDB::updateCurCarIdx(0);  // a D-class cup was raced in the starter
+  setMoney(1100, 0);
+  for (const std::string& line : AutoplayCareer::spend())
+    EXPECT_EQ(line.find("car 0 "), std::string::npos) << line;
+  EXPECT_EQ(LocalDB::curCarIdx, 1);
 }
