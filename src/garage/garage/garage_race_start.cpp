@@ -110,7 +110,8 @@ void GarageScene::loadRace() {
 // level screen, which spends by the career's policy and taps the level of
 // the match it chose, and the match list, which taps that match (see
 // career/autoplay_career.h). The rewards were collected when the scene
-// started (AutoplayCollect); the car is repaired at the race start.
+// started (AutoplayCollect); a worn-out car is repaired before the choice, as
+// a player would (else every match but the test drives is closed to it).
 void GarageScene::startAutoplayRace() {
   if (RaceRunOptions::racesLeft <= 0) return;
   startRoutine(DelayInvoke::start(
@@ -123,6 +124,7 @@ void GarageScene::startAutoplayRace() {
           MsgFacade::sendMsg(MsgFacade::MsgType::ShowGuideScene);
           return;
         }
+        Maintenance::autoplayRepairIfNeeded();
         MsgFacade::sendMsg(MsgFacade::MsgType::ShowSelectLevel);
       },
       0));

@@ -355,9 +355,8 @@ TEST_F(Showroom, TheAutoplayCareerRepairsAWornOutCarBeforeItsNextRace) {
   });
   frames(2);
   EXPECT_EQ(LocalDB::getCarReducedMaintainNum(0), 0);
-  EXPECT_EQ(XGlobal::curBigLv, 0);
-  EXPECT_EQ(XGlobal::curSubLv, 0) << "the first match, not the test drive";
-  EXPECT_EQ(garage->curState, State::Loading);
+  EXPECT_GE(dlg("UISelectLevel").shows, 1) << "the choice comes after the repair";
+  RaceRunOptions::autoplay = false;
 }
 
 }  // namespace

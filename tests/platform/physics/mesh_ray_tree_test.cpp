@@ -114,7 +114,9 @@ TEST_F(MeshRayTreeVsBullet, RaysFindTheSameNearestHitNormalAndHitCount) {
       ASSERT_EQ(best < 1, ref.triangle >= 0) << "ray " << i;
       if (ref.triangle < 0) continue;
       ++hits;
-      ASSERT_NEAR(best, ref.m_hitFraction, 1e-6f) << "ray " << i;
+      // Two implementations of one test: the physics library may fuse its
+      // multiply-adds (it does on ARM), which moves the fraction by ~1e-5 at most.
+      ASSERT_NEAR(best, ref.m_hitFraction, 2e-5f) << "ray " << i;
       ASSERT_LT((normal - ref.normal).length(), 1e-3f) << "ray " << i;
     }
   }
