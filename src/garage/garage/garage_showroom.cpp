@@ -161,7 +161,9 @@ void GarageScene::updateCarProperty(int carIdx, float performance) {
   curPerformance = performance;
   setUiText("CarArgument/BG-CarValue/Lab-Value", fixedText(performance, 1));
   setUiText("CarArgument/TopSpd", floatText(top) + " km/h");
-  setUiText("CarArgument/Acc", fixedText(acc, 2) + " s");
+  // The bar fills with the acceleration (bigger is better); the label is the
+  // 0-100 km/h time the player knows, so the quicker car shows fewer seconds.
+  setUiText("CarArgument/Acc", fixedText(acc > 0 ? ACC_SHOWN_SPEED / acc : data.Acc(), 2) + " s");
   setUiText("CarArgument/NosSpd", floatText(nos) + " km/h");
   setUiText("CarArgument/Handle", floatText(handle) + " Gs");
 }
