@@ -203,7 +203,8 @@ def goals(careers, game, stats):
         won = {}
         for c in careers:
             for r in c.races:
-                if r.level == li + 1 and r.stars >= 3 and 0 <= r.car < len(game.cars):
+                # A test drive has no rivals: its win says nothing about the car.
+                if r.level == li + 1 and r.stars >= 3 and r.type != "TestDrive" and 0 <= r.car < len(game.cars):
                     cls = game.cars[r.car].cls
                     won[cls] = won.get(cls, 0) + 1
         weak = {k: v for k, v in won.items() if k in order and order.index(k) < order.index(floor)}
