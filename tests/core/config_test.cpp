@@ -211,7 +211,7 @@ TEST_F(ShippedConfig, RacerCarLevelsOfTheFirstAndLastRace) {
     return out;
   };
   EXPECT_EQ(levels(cfg.matchLevels.front().matches.front()), (std::vector<int>{0, 1, 0}));
-  EXPECT_EQ(levels(cfg.matchLevels.back().matches.back()), (std::vector<int>{2, 1, 0, 3, 2}));
+  EXPECT_EQ(levels(cfg.matchLevels.back().matches.back()), (std::vector<int>{2, 1, 1, 3, 2}));
 }
 
 TEST_F(ShippedConfig, MissionsVipAndPalette) {

@@ -203,7 +203,8 @@ def goals(careers, game, stats):
         won = {}
         for c in careers:
             for r in c.races:
-                if r.level == li + 1 and r.stars >= 3 and 0 <= r.car < len(game.cars):
+                # A test drive has no rivals: its win says nothing about the car.
+                if r.level == li + 1 and r.stars >= 3 and r.type != "TestDrive" and 0 <= r.car < len(game.cars):
                     cls = game.cars[r.car].cls
                     won[cls] = won.get(cls, 0) + 1
         weak = {k: v for k, v in won.items() if k in order and order.index(k) < order.index(floor)}
@@ -237,7 +238,8 @@ def markdown(careers, game, stats, made, meta):
              "Race numbers count the races after the tutorial. A *win* is a race booked with three stars "
              "(first place; in a time trial, the 1st-place time). The *gap* is, in a lost race, the player's "
              "finishing time less the winner's; in a time trial the player's time less the 1st-place time "
-             "(negative: under it). Won races have no gap: the race ends when the player finishes.")
+             "(negative: under it). Won races have no gap: the race ends when the player finishes; nor has "
+             "an elimination the player was knocked out of, nor a test drive.")
     L.append("")
     L.append("The careers play by the game's `--autoplay` policy (`src/career/autoplay_career.h`): they race "
              "the highest open level first and come back for the matches still short of three stars, drive "
