@@ -63,7 +63,7 @@ TEST(DisplaySettingsAtStart, AWindowSwitchedWithF11IsRemembered) {
       << R"({"events": [{"t": 0.2, "key": "F11", "down": true}, {"t": 0.3, "key": "F11", "down": false}]})";
   auto run = [&](const char* extra) {
     const std::string cmd = std::string("ALSOFT_DRIVERS=null ") + STREETLINE_BINARY +
-                            " --scene Empty --frames 90 --profile " + profile.string() + " " + extra +
+                            " --scene Empty --frames 300 --profile " + profile.string() + " " + extra +
                             " > /dev/null 2>&1";
     const int st = std::system(cmd.c_str());
     return WIFEXITED(st) && WEXITSTATUS(st) == 0;
