@@ -26,6 +26,7 @@ class DisplaySystem : public sl::WorldSystem {
     sl::Input* in = world_.system<sl::Input>();
     auto* r = world_.system<sl::RenderSystem>();
     if (r && r->window() && in && in->keyDown("F11")) r->window()->toggleFullscreen();
+    if (r && r->window()) rememberWindow(*r->window());
     if (!screenshot_.empty() && world_.clock().frameCount == shotFrame_) {
       if (auto* r = world_.system<sl::RenderSystem>()) r->requestScreenshot(screenshot_);
       shotTaken_ = true;
@@ -47,10 +48,54 @@ class DisplaySystem : public sl::WorldSystem {
   }
 
  private:
+  // A window the player resized or switched with F11 keeps its new shape in
+  // the profile, as the settings dialog's choice would: the next start opens
+  // it so. A drag reports many sizes; only one that held for a moment is kept.
+  void rememberWindow(const sl::Window& w) {
+    if (!started_ && w.fullscreen()) {
+      // Started fullscreen: the windowed size to keep is the stored one.
+      const DisplaySettings d = DisplaySettings::load();
+      seen_ = {true, d.width, d.height};
+    }
+    const sl::Vec2 px = w.drawableSize();
+    const Shape now{w.fullscreen(), w.fullscreen() ? seen_.width : static_cast<int>(px.x),
+                    w.fullscreen() ? seen_.height : static_cast<int>(px.y)};
+    if (!started_) {
+      seen_ = kept_ = now;
+      started_ = true;
+      return;
+    }
+    if (!(now == seen_)) {
+      seen_ = now;
+      settle_ = kSettleFrames;
+      return;
+    }
+    if (settle_ <= 0 || --settle_ > 0 || seen_ == kept_) return;
+    kept_ = seen_;
+    DisplaySettings d = DisplaySettings::stored() ? DisplaySettings::load() : DisplaySettings{};
+    d.fullscreen = kept_.fullscreen;
+    if (kept_.width >= DisplaySettings::kMinWidth && kept_.height >= DisplaySettings::kMinHeight &&
+        kept_.width <= DisplaySettings::kMaxSize && kept_.height <= DisplaySettings::kMaxSize) {
+      d.width = kept_.width;
+      d.height = kept_.height;
+    }
+    d.save();
+  }
+
+  struct Shape {
+    bool fullscreen = false;
+    int width = 0, height = 0;  // the windowed size
+    bool operator==(const Shape&) const = default;
+  };
+  static constexpr int kSettleFrames = 30;
+
   sl::World& world_;
   std::string screenshot_;
   long shotFrame_;
   bool shotTaken_ = false;
+  bool started_ = false;
+  Shape seen_, kept_;
+  int settle_ = 0;
 };
 
 // The settings dialog's window: mode, size, vsync and the render quality,

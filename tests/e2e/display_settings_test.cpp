@@ -52,4 +52,32 @@ TEST(DisplaySettingsAtStart, TheStoredWindowOpensUnlessTheCommandLineSetsOne) {
   }
 }
 
+// F11 (or a drag of the window's edge) changes the window; once it has held
+// for a moment the profile keeps it, and the next start opens it so.
+TEST(DisplaySettingsAtStart, AWindowSwitchedWithF11IsRemembered) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  const auto dir = testutil::makeTempDir("display-f11");
+  const auto profile = dir / "p.db";
+  const auto script = dir / "f11.json";
+  std::ofstream(script)
+      << R"({"events": [{"t": 0.2, "key": "F11", "down": true}, {"t": 0.3, "key": "F11", "down": false}]})";
+  auto run = [&](const char* extra) {
+    const std::string cmd = std::string("ALSOFT_DRIVERS=null ") + STREETLINE_BINARY +
+                            " --scene Empty --frames 300 --profile " + profile.string() + " " + extra +
+                            " > /dev/null 2>&1";
+    const int st = std::system(cmd.c_str());
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+  };
+  ASSERT_TRUE(run(""));  // nothing changed: nothing stored
+  EXPECT_FALSE(sl::PrefStore::open(profile)->hasKey(DisplaySettings::FULLSCREEN));
+  ASSERT_TRUE(run(("--input-script " + script.string()).c_str()));
+  EXPECT_EQ(sl::PrefStore::open(profile)->getInt(DisplaySettings::FULLSCREEN, -1), 1);
+  // The stored fullscreen opens the next run; F11 there goes back to a window.
+  ASSERT_TRUE(run(("--input-script " + script.string()).c_str()));
+  auto store = sl::PrefStore::open(profile);
+  EXPECT_EQ(store->getInt(DisplaySettings::FULLSCREEN, -1), 0);
+  EXPECT_EQ(store->getInt(DisplaySettings::WIDTH, 0), 1280);
+  EXPECT_EQ(store->getInt(DisplaySettings::HEIGHT, 0), 720);
+}
+
 }  // namespace

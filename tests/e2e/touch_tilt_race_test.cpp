@@ -59,9 +59,12 @@ TEST(PhoneControls, ATouchOnlyAndATiltOnlyRaceBothFinish) {
   const auto dir = std::filesystem::temp_directory_path() / ("sl_phone_race_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  std::vector<PhoneRace> races(2);
+  // The sanitizer tree (STREETLINE_RACE_SAMPLE set) races ten times slower:
+  // there the touch race alone keeps CI within its budget.
+  const bool sample = std::getenv("STREETLINE_RACE_SAMPLE") != nullptr;
+  std::vector<PhoneRace> races(sample ? 1 : 2);
   races[0].script = "touch_only_race.json";
-  races[1].script = "tilt_only_race.json";
+  if (!sample) races[1].script = "tilt_only_race.json";
   std::vector<std::future<void>> runs;
   for (PhoneRace& r : races) runs.push_back(std::async(std::launch::async, [&r, &dir] { play(r, dir); }));
   for (auto& f : runs) f.get();

@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeAsset(LoginReward::kFile, data, size);
   fuzz::expectLoad([] {
-    const LoginReward::Sets sets = LoginReward::parse(sl::Assets::loadJson(LoginReward::kFile), LoginReward::kFile);
+    const LoginReward::Sets sets =
+        LoginReward::parse(sl::Assets::loadJson(LoginReward::kFile), LoginReward::kFile);
     for (const LoginRewardSet& s : sets) (void)LoginReward::describe(LoginReward::payoutOf(s));
   });
   return 0;

@@ -100,8 +100,10 @@ TEST_F(UIFixture, AnchorsPivotAndCanvasScale) {
   // Expanding (the default) keeps the reference in both directions: the
   // shorter side of the screen sets the scale, the longer one gains units.
   UICanvas expanding;
-  for (auto [screen, scale] : {std::pair{Vec2(2560, 720), 1.f}, {Vec2(1024, 768), 0.8f},
-                               {Vec2(1560, 720), 1.f}, {Vec2(2560, 1440), 2.f}}) {
+  for (auto [screen, scale] : {std::pair{Vec2(2560, 720), 1.f},
+                               {Vec2(1024, 768), 0.8f},
+                               {Vec2(1560, 720), 1.f},
+                               {Vec2(2560, 1440), 2.f}}) {
     EXPECT_NEAR(expanding.scaleFor(screen), scale, 1e-4) << screen.x << "x" << screen.y;
     EXPECT_GE(screen.x / scale, 1280 - 1e-2);
     EXPECT_GE(screen.y / scale, 720 - 1e-2);
