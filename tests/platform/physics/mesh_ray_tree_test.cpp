@@ -115,8 +115,9 @@ TEST_F(MeshRayTreeVsBullet, RaysFindTheSameNearestHitNormalAndHitCount) {
       if (ref.triangle < 0) continue;
       ++hits;
       // Two implementations of one test: the physics library may fuse its
-      // multiply-adds (it does on ARM), which moves the fraction by ~1e-5 at most.
-      ASSERT_NEAR(best, ref.m_hitFraction, 2e-5f) << "ray " << i;
+      // multiply-adds (it does on ARM), which moves the fraction by a few
+      // 1e-5 on a long ray (millimetres); the triangle and normal still agree.
+      ASSERT_NEAR(best, ref.m_hitFraction, 1e-4f) << "ray " << i;
       ASSERT_LT((normal - ref.normal).length(), 1e-3f) << "ray " << i;
     }
   }
