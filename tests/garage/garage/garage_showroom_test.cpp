@@ -296,6 +296,15 @@ TEST_F(RaceStart, ALockedClassShowsItsBestCarWithTheSaleOffer) {
   garage->OnRaceNow();
   EXPECT_EQ(garage->curState, State::Loading);
   EXPECT_EQ(LocalDB::curCarIdx, highest);
+  // The trial is one race: once the video's reward is spent (the reward flow
+  // clears the index), the car is still not the player's and the next race
+  // start offers it for sale again.
+  XGlobal::curFreeTrialCarIdx = -1;
+  garage->SetState(State::Garage);
+  garage->OnRaceNow();
+  EXPECT_EQ(garage->curState, State::Garage);
+  EXPECT_FALSE(LocalDB::isCarUnlocked(highest));
+  EXPECT_EQ(garage->curGarageState, GarageState::CarSale);
 }
 
 TEST_F(RaceStart, ALoginRewardCarIsShownWithoutAnOffer) {
