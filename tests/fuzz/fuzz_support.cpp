@@ -70,8 +70,17 @@ void writeAsset(const std::string& relative, const uint8_t* data, size_t size) {
 }
 
 void restoreAsset(const std::string& relative) {
-  fs::copy_file(fs::path(STREETLINE_ASSETS_DIR) / relative, sl::Assets::path(relative),
-                fs::copy_options::overwrite_existing);
+  // The fuzzer's own timer signals can interrupt the copy (EINTR): try again.
+  std::error_code ec;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::copy_file(fs::path(STREETLINE_ASSETS_DIR) / relative, sl::Assets::path(relative),
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec != std::errc::interrupted) break;
+  }
+  if (ec) {
+    std::fprintf(stderr, "fuzz: restoring %s: %s\n", relative.c_str(), ec.message().c_str());
+    std::abort();
+  }
   sl::Assets::clearCache();
 }
 
