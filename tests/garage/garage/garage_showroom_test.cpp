@@ -296,15 +296,47 @@ TEST_F(RaceStart, ALockedClassShowsItsBestCarWithTheSaleOffer) {
   garage->OnRaceNow();
   EXPECT_EQ(garage->curState, State::Loading);
   EXPECT_EQ(LocalDB::curCarIdx, highest);
-  // The trial is one race: once the video's reward is spent (the reward flow
-  // clears the index), the car is still not the player's and the next race
-  // start offers it for sale again.
-  XGlobal::curFreeTrialCarIdx = -1;
-  garage->SetState(State::Garage);
+}
+
+// The whole trial: the sale offer's video, the race with the car, and the next
+// garage (a new scene, as after any race) where the car is still for sale.
+TEST_F(RaceStart, ATrialDriveIsOneRaceAndTheCarStaysForSale) {
+  const std::vector<int> b = carsOf(CarRange::B);
+  match().needCarRange = CarRange::B;
+  match().needCarIdx = -1;
+  match().type = MatchType::Classic;
+  const int car = b.back();
+  setCarPrice(car, PriceType::Gold, 5000);
+  LocalDB::updateGold(100);
+  const int owned = LocalDB::curCarIdx;
+  garage->OnNext();
+  garage->OnRaceNow();
+  ASSERT_EQ(garage->curGarageState, GarageState::CarSale);
+  sale().onGetFreeTrialCar();  // the desktop's video plays to its end at once
+  EXPECT_EQ(garage->curState, State::Loading);
+  EXPECT_EQ(LocalDB::curCarIdx, car);          // raced with the trial car
+  EXPECT_EQ(XGlobal::curFreeTrialCarIdx, -1);  // the reward is spent
+  EXPECT_FALSE(LocalDB::isCarUnlocked(car));
+  EXPECT_EQ(LocalDB::plainGold(), 100);
+
+  // Back from the race: a new world and garage on the same profile.
+  world.reset();
+  world = std::make_unique<sl::World>();
+  world->addSystem(sl::RenderSystem::createNull(*world));
+  open([] { LocalDB::hasLoginReward = false; });
+  match().needCarRange = CarRange::B;  // the new world read the configuration again
+  match().needCarIdx = -1;
+  setCarPrice(car, PriceType::Gold, 5000);
+  EXPECT_EQ(garage->curCarIdx, car);  // shown with its price, the owned car kept
+  EXPECT_TRUE(shown("OperateMenu/CarLocked"));
+  EXPECT_TRUE(LocalDB::isCarUnlocked(owned));
+  garage->OnNext();  // a locked car goes nowhere
+  EXPECT_EQ(garage->curState, State::Garage);
   garage->OnRaceNow();
   EXPECT_EQ(garage->curState, State::Garage);
-  EXPECT_FALSE(LocalDB::isCarUnlocked(highest));
   EXPECT_EQ(garage->curGarageState, GarageState::CarSale);
+  EXPECT_EQ(sale().curCarIdx, car);
+  EXPECT_FALSE(LocalDB::isCarUnlocked(car));
 }
 
 TEST_F(RaceStart, ALoginRewardCarIsShownWithoutAnOffer) {
