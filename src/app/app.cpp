@@ -70,6 +70,16 @@ int checkOptionsAgainstData(const Options& o) {
       return 1;
     }
   }
+  // Checked before the first race rather than after it: a run that can keep
+  // no record stops at once. A report becoming unwritable mid-run still ends
+  // that run with status 1 when the line is due.
+  if (!o.report.empty()) {
+    std::string problem = sl::outputPathProblem(o.report);
+    if (!problem.empty()) {
+      sayError(o.report + ": cannot write the race report (" + problem + ")");
+      return 1;
+    }
+  }
   return 0;
 }
 

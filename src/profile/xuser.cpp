@@ -8,12 +8,12 @@ std::unique_ptr<XUser> XUser::owned_;
 
 namespace {
 
-const XGameConfigs& configs() { return *XGameConfigs::instance; }
+const XGameConfigs& catalogue() { return *XGameConfigs::instance; }
 
 // The catalogue position of a car record: by identity, else by name (a copy);
 // -1 for a car the catalogue does not hold.
 int catalogueIndex(const XGameConfigs::Car& car) {
-  const auto& cars = configs().cars;
+  const auto& cars = catalogue().cars;
   for (size_t i = 0; i < cars.size(); ++i)
     if (&cars[i] == &car) return static_cast<int>(i);
   for (size_t i = 0; i < cars.size(); ++i)
@@ -29,7 +29,7 @@ XUser::XUser() {
   instance = this;
   cars.reserve(15);
   if (!XGameConfigs::instance) return;
-  for (const XGameConfigs::Car& car : configs().cars) cars.emplace_back(car);
+  for (const XGameConfigs::Car& car : catalogue().cars) cars.emplace_back(car);
 }
 
 XUser* XUser::create() {
@@ -54,7 +54,7 @@ XUser::CarData::CarData(const XGameConfigs::Car& cfgCar)
 }
 
 XUser::CarData::CarData(const XGameConfigs::Racer& racer)
-    : index(racer.carIndex), color(racer.carColor), cfg(&configs().cars[racer.carIndex]) {
+    : index(racer.carIndex), color(racer.carColor), cfg(&catalogue().cars[racer.carIndex]) {
   carName = cfg->name;
   carRange = cfg->carRangeId;
   if (racer.performance > 0) {
@@ -69,14 +69,16 @@ XUser::CarData::CarData(const XGameConfigs::Racer& racer)
 }
 
 float XUser::CarData::TopSpeed() const {
-  return cfg->topSpeed + configs().topSpeedPerLevel * static_cast<float>(topSpeedLevel);
+  return cfg->topSpeed + catalogue().topSpeedPerLevel * static_cast<float>(topSpeedLevel);
 }
-float XUser::CarData::Acc() const { return cfg->acc + configs().accPerLevel * static_cast<float>(accLevel); }
+float XUser::CarData::Acc() const {
+  return cfg->acc + catalogue().accPerLevel * static_cast<float>(accLevel);
+}
 float XUser::CarData::NosSpeed() const {
-  return cfg->nosSpeed + configs().nosSpeedPerLevel * static_cast<float>(nosSpeedLevel);
+  return cfg->nosSpeed + catalogue().nosSpeedPerLevel * static_cast<float>(nosSpeedLevel);
 }
 float XUser::CarData::Handle() const {
-  return cfg->handle + configs().handlePerLevel * static_cast<float>(handleLevel);
+  return cfg->handle + catalogue().handlePerLevel * static_cast<float>(handleLevel);
 }
 
 void XUser::CarData::updateCarProperty() {

@@ -18,10 +18,9 @@
 #include "platform/ui/widgets.h"
 #include "profile/local_db.h"
 #include "profile/xuser.h"
+#include "support/frame_step.h"
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 struct TipRig {
   std::unique_ptr<sl::PrefStore> store = sl::PrefStore::inMemory();

@@ -13,18 +13,15 @@
 #include <vector>
 
 #include "platform/core/assets.h"
+#include "support/run_game.h"
 #include "support/temp_assets.h"
 
 namespace {
 
 std::string run(const std::string& cmd, int& status) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int st = pclose(p);
-  status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  testutil::GameRun r = testutil::runCommand(cmd);
+  status = r.status;
+  return r.output;
 }
 
 }  // namespace

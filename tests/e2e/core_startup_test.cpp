@@ -9,20 +9,16 @@
 #include <string>
 
 #include "platform/prefs/pref_store.h"
+#include "support/run_game.h"
 #include "support/temp_assets.h"
 
 namespace {
 
-int runGame(const std::string& args) {
-  std::string cmd = std::string("\"") + STREETLINE_BINARY + "\" " + args + " >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(CoreStartup, FreshProfileGetsTheDayTasksAndTheDay) {
   std::filesystem::path dir = testutil::makeTempDir("startup");
   std::filesystem::path profile = dir / "profile.db";
-  ASSERT_EQ(runGame("--headless --frames 60 --seed 3 --profile \"" + profile.string() + "\""), 0);
+  ASSERT_EQ(
+      testutil::runGame("--headless --frames 60 --seed 3 --profile \"" + profile.string() + "\"").status, 0);
   ASSERT_TRUE(std::filesystem::exists(profile));
 
   auto store = sl::PrefStore::open(profile);
@@ -34,7 +30,8 @@ TEST(CoreStartup, FreshProfileGetsTheDayTasksAndTheDay) {
   // A second start on the same day brings the same tasks back.
   const std::string day = store->getString("LastDay");
   store.reset();
-  ASSERT_EQ(runGame("--headless --frames 10 --seed 4 --profile \"" + profile.string() + "\""), 0);
+  ASSERT_EQ(
+      testutil::runGame("--headless --frames 10 --seed 4 --profile \"" + profile.string() + "\"").status, 0);
   store = sl::PrefStore::open(profile);
   if (store->getString("LastDay") == day) {  // unless midnight fell between the runs
     EXPECT_EQ(store->getString("DayTskIdx"), tasks);

@@ -2,16 +2,15 @@
 // plays the tutorial, then four races started from the garage, writes one
 // report line per race with the profile after it, and exits 0.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/assets.h"
+#include "support/run_game.h"
 #include "support/temp_assets.h"
 
 namespace {
@@ -19,20 +18,17 @@ namespace {
 TEST(GarageCareer, AutoplayPlaysTheTutorialThenRacesFromTheGarage) {
   const auto dir = testutil::makeTempDir("garage-career");
   const std::string report = (dir / "career.jsonl").string();
-  const std::string cmd = std::string(STREETLINE_BINARY) +
-                          " --headless --seed 4 --autoplay --races 5 --profile " + (dir / "p.db").string() +
-                          " --report " + report + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int st = pclose(p);
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+  // The sanitizer tree, ten times slower, plays two races from the garage.
+  const size_t races = std::getenv("STREETLINE_RACE_SAMPLE") ? 3 : 5;
+  const testutil::GameRun run =
+      testutil::runGame("--headless --seed 4 --autoplay --races " + std::to_string(races) + " --profile " +
+                        (dir / "p.db").string() + " --report " + report);
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string& out = run.output;
   std::ifstream in(report);
   std::vector<sl::Json> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(sl::Json::parse(line));
-  ASSERT_EQ(lines.size(), 5u) << out;
+  ASSERT_EQ(lines.size(), races) << out;
   EXPECT_EQ(lines[0]["match"]["level"], 0);  // the tutorial first
   for (size_t i = 1; i < lines.size(); ++i) {
     SCOPED_TRACE(i);

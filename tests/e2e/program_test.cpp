@@ -12,24 +12,12 @@
 
 #include "core/config/salt.h"
 #include "platform/prefs/pref_store.h"
+#include "support/run_game.h"
 #include "support/temp_assets.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string output;
-};
-
-Result runGame(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " + STREETLINE_BINARY + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  int st = pclose(p);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
+using testutil::runGame;
 
 std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -4,9 +4,7 @@
 // length and the cars' best possible speeds.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "platform/core/world.h"
 #include "race/road/road_system.h"
 #include "race/track/track_builder.h"
+#include "support/run_game.h"
 
 namespace {
 
@@ -37,15 +36,12 @@ void race(MatchRun& r, const std::string& dir) {
   const std::string report = dir + "/report_" + tag + ".jsonl";
   std::filesystem::remove(report);
   // A frame cap far beyond any race keeps a stuck run from hanging the suite.
-  const std::string cmd = std::string(STREETLINE_BINARY) + " --headless --autoplay --frames 90000 --match " +
-                          std::to_string(r.level) + ":" + std::to_string(r.match) + " --seed " +
-                          std::to_string(r.seed) + " --report " + report + " --profile " + dir + "/profile_" +
-                          tag + ".db 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  testutil::GameRun run =
+      testutil::runGame("--headless --autoplay --frames 90000 --match " + std::to_string(r.level) + ":" +
+                        std::to_string(r.match) + " --seed " + std::to_string(r.seed) + " --report " +
+                        report + " --profile " + dir + "/profile_" + tag + ".db");
+  r.status = run.status;
+  r.output = std::move(run.output);
   std::ifstream in(report);
   for (std::string line; std::getline(in, line);) r.reports.push_back(sl::Json::parse(line));
 }
@@ -180,31 +176,23 @@ TEST(RaceMatches, TheTutorialRunsLikeAnyMatch) {
 TEST(RaceMatches, AReportThatCannotBeWrittenEndsTheRunWithStatusOne) {
   const std::string dir = std::string(STREETLINE_TEST_TMP) + "/race_matches";
   std::filesystem::create_directories(dir);
-  const std::string cmd = std::string(STREETLINE_BINARY) +
-                          " --headless --autoplay --frames 90000 --match 1:4 --seed 1 --report " + dir +
-                          "/no/such/dir/r.jsonl --profile " + dir + "/profile_noreport.db 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int st = pclose(p);
-  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << out;
-  EXPECT_NE(out.find("cannot write the race report"), std::string::npos) << out;
+  // Refused before the race starts, in one line.
+  const testutil::GameRun run =
+      testutil::runGame("--headless --autoplay --frames 90000 --match 1:4 --seed 1 --report " + dir +
+                        "/no/such/dir/r.jsonl --profile " + dir + "/profile_noreport.db");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("cannot write the race report"), std::string::npos) << run.output;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
 }
 
 TEST(RaceMatches, AMatchThatDoesNotExistIsOneLineAndStatusTwo) {
   const std::string dir = std::string(STREETLINE_TEST_TMP) + "/race_matches";
   std::filesystem::create_directories(dir);
   for (const char* m : {"4:1", "1:11", "0:1", "1:x"}) {
-    std::string cmd = std::string(STREETLINE_BINARY) + " --headless --frames 5 --profile " + dir +
-                      "/profile_bad.db --match " + m + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf;
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int st = pclose(p);
-    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 2) << m << ": " << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    const testutil::GameRun run =
+        testutil::runGame("--headless --frames 5 --profile " + dir + "/profile_bad.db --match " + m);
+    EXPECT_EQ(run.status, 2) << m << ": " << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
   }
 }
 

@@ -13,14 +13,11 @@
 #include "platform/core/assets.h"
 #include "platform/prefs/pref_store.h"
 #include "profile/local_db.h"
+#include "support/run_game.h"
 
 namespace {
 
-int run(const std::string& args) {
-  const std::string cmd = std::string(STREETLINE_BINARY) + " --headless " + args + " > /dev/null 2>&1";
-  const int st = std::system(cmd.c_str());
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
+int run(const std::string& args) { return testutil::runGame("--headless " + args).status; }
 
 TEST(TutorialFirstRun, AFreshProfilePlaysTheTutorialOnceAndThenStaysInTheGarage) {
   const std::filesystem::path dir = std::filesystem::path(STREETLINE_TEST_TMP) / "tutorial_first_run";

@@ -20,11 +20,10 @@
 #include "presentation/audio_player.h"
 #include "presentation/audio_ui_sounds.h"
 #include "profile/local_db.h"
+#include "support/frame_step.h"
 #include "support/temp_assets.h"
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 // A mono 16-bit WAV of a soft tone, `seconds` long.
 void writeTone(const std::filesystem::path& p, float seconds) {

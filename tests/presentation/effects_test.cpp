@@ -22,6 +22,7 @@
 #include "presentation/shadow_projector.h"
 #include "support/alloc_counter.h"
 #include "support/bad_data.h"
+#include "support/frame_step.h"
 #include "support/temp_assets.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/race_link.h"
@@ -29,8 +30,6 @@
 using sl::Vec3;
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 void frames(sl::World& w, float seconds) {
   for (float t = 0; t < seconds; t += kFrame) w.frame(kFrame);

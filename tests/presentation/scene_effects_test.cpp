@@ -11,10 +11,9 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 #include "presentation/scene_effects.h"
+#include "support/frame_step.h"
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 float yawOf(const sl::Transform& t) {
   const sl::Vec3 f = t.rotation() * sl::Vec3(0, 0, 1);

@@ -20,13 +20,12 @@
 #include "profile/xuser.h"
 #include "race/guide/guide_item.h"
 #include "race/hud/game_ui.h"
+#include "race_test_data.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 #include "vehicle/race_context.h"
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 // A world with input, UI, the configuration and the HUD on a match, and a
 // player's car bound to the HUD's controls.

@@ -26,10 +26,9 @@
 #include "race/ai/ai_car.h"
 #include "race/hud/game_ui.h"
 #include "race/race_rig.h"
+#include "race_test_data.h"
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 // The HUD alone on its layout, on a classic match.
 struct TipsRig {

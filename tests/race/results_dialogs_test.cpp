@@ -30,10 +30,9 @@
 #include "race/results/race_exit.h"
 #include "race/results/race_over_dlg.h"
 #include "race/results/rating_dlg.h"
+#include "race_test_data.h"
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 // Where the dialogs send the player, without loading anything.
 struct RecordingExit : RaceExit {

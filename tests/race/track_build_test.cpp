@@ -11,14 +11,11 @@
 #include "platform/physics/physics_world.h"
 #include "race/road/road_system.h"
 #include "race/track/track_builder.h"
+#include "race_test_data.h"
 
 using sl::Vec3;
 
 namespace {
-
-const char* kTracks[] = {"LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon",
-                         "LV1_Harbour",      "LV2_Pass", "LV3_Neon"};
-constexpr float kDetect = 35;  // the race director's node radius, metres
 
 struct TrackBuild : testing::TestWithParam<const char*> {
   sl::World world;

@@ -16,6 +16,7 @@
 #include "platform/render/light.h"
 #include "race/road/road_system.h"
 #include "race/track/track_builder.h"
+#include "race_test_data.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/sandbox.h"
 #include "vehicle/wheel_suspension.h"
@@ -23,10 +24,6 @@
 using sl::Vec3;
 
 namespace {
-
-const char* kTracks[] = {"LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon",
-                         "LV1_Harbour",      "LV2_Pass", "LV3_Neon"};
-constexpr float kFrame = 1.f / 60;
 
 struct TrackGrid : testing::TestWithParam<const char*> {
   static void SetUpTestSuite() {

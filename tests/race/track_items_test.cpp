@@ -19,12 +19,11 @@
 #include "race/hud/game_ui.h"
 #include "race/items/item.h"
 #include "race/items/item_tally.h"
+#include "race_test_data.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/race_context.h"
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 struct TipHud : ManualHud {
   std::vector<TipType> tips;

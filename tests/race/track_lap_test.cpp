@@ -12,6 +12,7 @@
 #include "platform/physics/physics.h"
 #include "race/road/road_system.h"
 #include "race/track/track_builder.h"
+#include "race_test_data.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 #include "vehicle/sandbox.h"
@@ -20,10 +21,6 @@ using sl::Vec3;
 
 namespace {
 
-const char* kTracks[] = {"LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon",
-                         "LV1_Harbour",      "LV2_Pass", "LV3_Neon"};
-constexpr float kFrame = 1.f / 60;
-constexpr float kDetect = 35;       // the race director's node radius, metres
 constexpr float kLookAhead = 30;    // metres along the spline the driver aims at
 constexpr float kMaxLapTime = 150;  // seconds of game time before giving up
 

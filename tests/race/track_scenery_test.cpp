@@ -14,13 +14,12 @@
 #include "race/track/track_layout.h"
 #include "race/track/track_meshes.h"
 #include "race/track/track_scenery.h"
+#include "race_test_data.h"
 
 using sl::Vec3;
 
 namespace {
 
-const char* kTracks[] = {"LV1_01_City_Help", "LV1_City", "LV2_Coast", "LV3_Canyon",
-                         "LV1_Harbour",      "LV2_Pass", "LV3_Neon"};
 constexpr float kOverhead = 5;  // metres over the road that a deck or a roof keeps at least
 
 struct Built {

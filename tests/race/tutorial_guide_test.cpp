@@ -28,6 +28,7 @@
 #include "race/hud/handle_slide_set_active.h"
 #include "race/hud/hud_guide.h"
 #include "race/race_rig.h"
+#include "race_test_data.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_input.h"
 
@@ -35,7 +36,6 @@ namespace {
 
 using G = CarGuideLink;
 using Mode = LocalDB::ControlMode;
-constexpr float kFrame = 1 / 60.f;
 
 // The HUD with a player's car in a forced tutorial, the control mode chosen.
 struct GuideRig {

@@ -2,12 +2,12 @@
 
 #include "core/config/game_configs.h"
 #include "dialogs/profile/player_text.h"
+#include "garage/ui/dialog_links.h"
 #include "platform/ui/widgets.h"
 #include "profile/local_db.h"
 #include "profile/profile_hooks.h"
 
 namespace {
-constexpr int kShopVipTab = 2;  // the shop's VIP page
 std::string fraction(int cur, int total) { return std::to_string(cur) + "/" + std::to_string(total); }
 }  // namespace
 
@@ -59,7 +59,7 @@ void DriverInfo::hide(Callback hideCompleteEvent) {
 void DriverInfo::onChangeName() {
   auto* input = get<sl::InputField>("Panel/Input");
   if (LocalDB::vipLv < 0) {
-    MsgFacade::sendMsg(MsgFacade::MsgType::ShowShopDlg, kShopVipTab);
+    MsgFacade::sendMsg(MsgFacade::MsgType::ShowShopDlg, ShopTab::Vip);
     return;
   }
   const PlayerText::Problem p = PlayerText::renameDriver(input ? input->text() : std::string());

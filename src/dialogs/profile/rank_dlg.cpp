@@ -3,6 +3,7 @@
 #include "core/config/game_configs.h"
 #include "core/global/xglobal.h"
 #include "core/helpers/tools.h"
+#include "garage/ui/dialog_links.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/ui/graphics.h"
@@ -10,7 +11,6 @@
 #include "profile/local_db.h"
 
 namespace {
-constexpr int kShopVipTab = 2;  // the shop's VIP page
 
 void setRowText(sl::SceneObject* row, const char* path, const std::string& s) {
   sl::SceneObject* o = row ? row->find(path) : nullptr;
@@ -106,7 +106,7 @@ void RankDlg::onButton(const std::string& name) {
     return;
   }
   MsgFacade::sendMsg(MsgFacade::MsgType::HideRankDlg);
-  MsgFacade::sendMsg(MsgFacade::MsgType::ShowShopDlg, kShopVipTab);
+  MsgFacade::sendMsg(MsgFacade::MsgType::ShowShopDlg, ShopTab::Vip);
 }
 
 void RankDlg::onMsg(MsgFacade::MsgType msgId, const MsgFacade::Body& body, const MsgFacade::Action& action) {

@@ -12,6 +12,7 @@
 #include "garage/showroom/drag_rotate.h"
 #include "garage/ui/base_ui.h"
 #include "garage/ui/ui_button.h"
+#include "garage/ui/ui_paths.h"
 #include "garage/ui/ui_progress_bar.h"
 #include "garage/upgrade/upgrade_panel.h"
 #include "platform/anim/animator.h"
@@ -74,9 +75,7 @@ sl::Ref<sl::SceneObject> objectAt(sl::SceneObject* root, const char* path) {
   return Tools::objectAt(root, path);
 }
 
-void setActive(const sl::Ref<sl::SceneObject>& o, bool on) {
-  if (sl::SceneObject* p = o.get()) p->setActive(on);
-}
+using ui_paths::setActive;
 }  // namespace
 
 // ---- tips seam ------------------------------------------------------------------

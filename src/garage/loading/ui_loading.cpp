@@ -5,6 +5,7 @@
 
 #include "core/global/xglobal.h"
 #include "core/sdk/orvex_sdk.h"
+#include "garage/ui/ui_paths.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -39,9 +40,7 @@ void setChildText(sl::SceneObject& slot, const char* child, const std::string& t
     if (auto* t = o->getComponent<sl::Text>()) t->setText(text);
 }
 
-void setActive(const sl::Ref<sl::SceneObject>& o, bool on) {
-  if (sl::SceneObject* p = o.get()) p->setActive(on);
-}
+using ui_paths::setActive;
 
 void setActiveAt(sl::SceneObject& root, const char* path, bool on) {
   if (sl::SceneObject* o = root.find(path)) o->setActive(on);

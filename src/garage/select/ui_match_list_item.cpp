@@ -10,15 +10,6 @@
 #include "profile/local_db.h"
 
 namespace {
-template <class T>
-sl::Ref<T> refAt(sl::SceneObject* root, const std::string& path) {
-  T* c = ui_paths::at<T>(root, path);
-  return c ? c->template ref<T>() : sl::Ref<T>();
-}
-sl::Ref<sl::SceneObject> objAt(sl::SceneObject* root, const std::string& path) {
-  sl::SceneObject* o = ui_paths::object(root, path);
-  return o ? o->ref() : sl::Ref<sl::SceneObject>();
-}
 void show(const sl::Ref<sl::SceneObject>& o, bool on) {
   if (sl::SceneObject* p = o.get()) p->setActive(on);
 }
@@ -34,19 +25,19 @@ void UIMatchListItem::bind() {
   if (bound_) return;
   bound_ = true;
   sl::SceneObject* root = &object();
-  mapcover = refAt<sl::Image>(root, "Cover");
-  typeIcon = refAt<sl::Image>(root, "TypeIcon");
-  newRace = objAt(root, "New");
-  lockImage = objAt(root, "Lock");
-  limitCarInfo = refAt<sl::Text>(root, "LimitCar");
-  limitStarInfo = refAt<sl::Text>(root, "LimitStar/Text");
-  matchType = refAt<sl::Text>(root, "Type");
-  fieldName = refAt<sl::Text>(root, "Field");
+  mapcover = ui_paths::refAt<sl::Image>(root, "Cover");
+  typeIcon = ui_paths::refAt<sl::Image>(root, "TypeIcon");
+  newRace = ui_paths::objectRef(root, "New");
+  lockImage = ui_paths::objectRef(root, "Lock");
+  limitCarInfo = ui_paths::refAt<sl::Text>(root, "LimitCar");
+  limitStarInfo = ui_paths::refAt<sl::Text>(root, "LimitStar/Text");
+  matchType = ui_paths::refAt<sl::Text>(root, "Type");
+  fieldName = ui_paths::refAt<sl::Text>(root, "Field");
   for (int i = 0; i < 3; ++i) {
-    stars[static_cast<size_t>(i)] = objAt(root, "Stars/Star" + std::to_string(i));
-    grayStars[static_cast<size_t>(i)] = refAt<sl::Image>(root, "Stars/Gray" + std::to_string(i));
+    stars[static_cast<size_t>(i)] = ui_paths::objectRef(root, "Stars/Star" + std::to_string(i));
+    grayStars[static_cast<size_t>(i)] = ui_paths::refAt<sl::Image>(root, "Stars/Gray" + std::to_string(i));
   }
-  toggle = refAt<sl::Toggle>(root, "");
+  toggle = ui_paths::refAt<sl::Toggle>(root, "");
 }
 
 void UIMatchListItem::StarCount(int n) {

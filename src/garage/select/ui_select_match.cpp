@@ -30,11 +30,6 @@ constexpr sl::Color kPageOff{1, 1, 1, 1};
 constexpr sl::Color kRaceGrey{0.45f, 0.45f, 0.45f, 1};
 constexpr float kAutoTapDelay = 0.4f;  // s an autoplay career looks at the list before its tap
 
-template <class T>
-sl::Ref<T> refAt(sl::SceneObject* root, const std::string& path) {
-  T* c = ui_paths::at<T>(root, path);
-  return c ? c->template ref<T>() : sl::Ref<T>();
-}
 void onClick(sl::SceneObject* root, const char* path, std::function<void()> f) {
   if (auto* b = ui_paths::at<sl::Button>(root, path)) b->onClick.add([f](sl::Button&) { f(); });
 }
@@ -108,18 +103,18 @@ void UISelectMatch::awake() {
 void UISelectMatch::bind() {
   if (root_) return;
   root_ = ui_paths::layoutRoot(object());
-  uiMatchListScrollView = refAt<sl::ScrollRect>(root_, "List");
-  uiMatchItemRoot = refAt<sl::RectTransform>(root_, "List/Content");
-  matchListToggleGroup = refAt<sl::ToggleGroup>(root_, "List/Content");
-  drag_ = refAt<MatchListDrag>(root_, "List");
-  uiLevelName = refAt<sl::Text>(root_, "Title/LevelName");
-  uiFieldName = refAt<sl::Text>(root_, "Panel/FieldName");
-  modeInfo = refAt<sl::Text>(root_, "Panel/ModeInfo");
-  bestTime = refAt<sl::Text>(root_, "Panel/BestTime");
-  limitCarInfo = refAt<sl::Text>(root_, "Panel/LimitCar");
-  uiPicture = refAt<sl::Image>(root_, "Panel/Picture");
+  uiMatchListScrollView = ui_paths::refAt<sl::ScrollRect>(root_, "List");
+  uiMatchItemRoot = ui_paths::refAt<sl::RectTransform>(root_, "List/Content");
+  matchListToggleGroup = ui_paths::refAt<sl::ToggleGroup>(root_, "List/Content");
+  drag_ = ui_paths::refAt<MatchListDrag>(root_, "List");
+  uiLevelName = ui_paths::refAt<sl::Text>(root_, "Title/LevelName");
+  uiFieldName = ui_paths::refAt<sl::Text>(root_, "Panel/FieldName");
+  modeInfo = ui_paths::refAt<sl::Text>(root_, "Panel/ModeInfo");
+  bestTime = ui_paths::refAt<sl::Text>(root_, "Panel/BestTime");
+  limitCarInfo = ui_paths::refAt<sl::Text>(root_, "Panel/LimitCar");
+  uiPicture = ui_paths::refAt<sl::Image>(root_, "Panel/Picture");
   for (int i = 0;; ++i) {
-    auto icon = refAt<sl::Image>(root_, "Title/Pages/Page" + std::to_string(i));
+    auto icon = ui_paths::refAt<sl::Image>(root_, "Title/Pages/Page" + std::to_string(i));
     if (!icon) break;
     pageIcons.push_back(icon);
   }

@@ -29,6 +29,20 @@ inline void setActive(sl::SceneObject* root, const std::string& path, bool on) {
   if (sl::SceneObject* o = object(root, path)) o->setActive(on);
 }
 
+// A kept reference to an element, or to its component T: empty when missing.
+template <class T>
+sl::Ref<T> refAt(sl::SceneObject* root, const std::string& path) {
+  T* c = at<T>(root, path);
+  return c ? c->template ref<T>() : sl::Ref<T>();
+}
+inline sl::Ref<sl::SceneObject> objectRef(sl::SceneObject* root, const std::string& path) {
+  sl::SceneObject* o = object(root, path);
+  return o ? o->ref() : sl::Ref<sl::SceneObject>();
+}
+inline void setActive(const sl::Ref<sl::SceneObject>& o, bool on) {
+  if (sl::SceneObject* p = o.get()) p->setActive(on);
+}
+
 // The root of the layout a UILayout on `o` built, else `o` itself: screens
 // whose component sits on the canvas object find their elements under it.
 sl::SceneObject* layoutRoot(sl::SceneObject& o);

@@ -7,6 +7,7 @@
 #include "core/helpers/tools.h"
 #include "core/sdk/orvex_sdk.h"
 #include "garage/ui/base_ui.h"
+#include "garage/ui/ui_paths.h"
 #include "platform/anim/tween.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -53,9 +54,7 @@ sl::Ref<sl::SceneObject> objectAt(sl::SceneObject* root, const char* path) {
   return o ? o->ref() : sl::Ref<sl::SceneObject>();
 }
 
-void setActive(const sl::Ref<sl::SceneObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
+using ui_paths::setActive;
 
 void setText(const sl::Ref<sl::Text>& t, std::string_view s) {
   if (t) t->setText(s);

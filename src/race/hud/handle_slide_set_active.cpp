@@ -7,7 +7,7 @@
 
 namespace {
 // Only a change is written: the switch runs every frame.
-void setActive(const sl::Ref<sl::SceneObject>& o, bool on) {
+void switchTo(const sl::Ref<sl::SceneObject>& o, bool on) {
   if (o && o->activeSelf() != on) o->setActive(on);
 }
 }  // namespace
@@ -28,9 +28,9 @@ void HandleSlideSetActive::apply() {
   const float v = s->value();
   const bool above = v > Maxval;
   const bool below = v < Minval;
-  setActive(tipObj, !above && !below);
-  setActive(MaxObj, above);
-  setActive(MinObj, below);
+  switchTo(tipObj, !above && !below);
+  switchTo(MaxObj, above);
+  switchTo(MinObj, below);
 }
 
 void registerHandleSlideSetActive() {

@@ -26,7 +26,7 @@ constexpr float kBridgeClearance = 6.2f;  // metres between the road and the dec
 constexpr float kBridgeWidth = 3;
 constexpr float kBridgeSearchStep = 6;  // metres between the spots a bridge tries
 constexpr float kMaxStep = 1.5f;        // metres the crowd's ground may lie off the road's height
-constexpr int kAttempts = 12;
+constexpr int kAttemptsPerRoadsideProp = 12;
 
 const unsigned kShirts[] = {0xd7263d, 0xf4f4f0, 0x2e86de, 0xffd23f, 0x1b998b, 0xf46036,
                             0x7b2cbf, 0x3bb273, 0x222222, 0xff5da2, 0x8a8f94, 0x1e2a78};
@@ -193,7 +193,7 @@ void addCrowd(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d, cons
     }
   // The rest stand in loose rows behind the barriers near the line.
   for (int i = 0; i < left; ++i)
-    for (int a = 0; a < kAttempts; ++a) {
+    for (int a = 0; a < kAttemptsPerRoadsideProp; ++a) {
       const float s = l.startS + l.raceDir * rng.range(-kCrowdBehind, kCrowdAhead);
       if (inTunnel(l, sc, s)) continue;
       const TrackSection sec = l.at(s);
@@ -216,7 +216,7 @@ void addBillboards(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d,
   const TrackScenery& sc = d.scenery;
   const Color post(0.3f, 0.31f, 0.33f, 1), frame(0.16f, 0.16f, 0.18f, 1);
   for (int i = 0; i < sc.billboards; ++i)
-    for (int a = 0; a < kAttempts; ++a) {
+    for (int a = 0; a < kAttemptsPerRoadsideProp; ++a) {
       const float s = rng.range(0.f, l.length);
       if (inTunnel(l, sc, s)) continue;
       const TrackSection sec = l.at(s);

@@ -29,7 +29,7 @@ constexpr float kLakeMargin = 25;       // metres kept between the water and any
 constexpr float kSpillLift = 0.04f;     // metres above the road: clear of its depth
 constexpr float kSpillStrength = 0.3f;  // share of the board's colour on the road
 constexpr int kCraneAttempts = 60;
-constexpr int kAttempts = 12;
+constexpr int kAttemptsPerStructure = 12;
 
 const unsigned kCraneColours[] = {0xc8372d, 0x2e5c9a, 0xe07b22, 0xd9c234};
 const unsigned kContainerColours[] = {0xb23a2e, 0x2f5d8c, 0x3d7a4a, 0xd7822b, 0x8a8f94, 0x2b8a8a, 0xc9b23a};
@@ -131,7 +131,7 @@ void addContainers(SceneryMeshes& out, const TrackLayout& l, const TrackDesc& d,
                    sl::Random& rng, const ClaimSpot& claim) {
   const TrackScenery& sc = d.scenery;
   for (int i = 0; i < sc.containers; ++i)
-    for (int a = 0; a < kAttempts; ++a) {
+    for (int a = 0; a < kAttemptsPerStructure; ++a) {
       TrackSection sec = l.at(rng.range(0.f, l.length));
       float side = rng.value() < 0.5f ? -1.f : 1.f;
       int across = rng.range(2, 6), rows = rng.range(1, 3);

@@ -19,10 +19,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_events.h"
 #include "platform/ui/ui_system.h"
+#include "support/frame_step.h"
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 struct Turntable : testing::Test {
   sl::World world;

@@ -9,14 +9,14 @@ using namespace sl;
 
 namespace {
 
-constexpr float kDt = 1.f / 50;
+constexpr float kTweenStep = 1.f / 50;
 
 struct TweenFixture : ::testing::Test {
   World world;
   TweenSystem& tweens = TweenSystem::of(world);
   SceneObject* obj = world.createObject("Thing");
 
-  void run(float seconds, float dt = kDt) {
+  void run(float seconds, float dt = kTweenStep) {
     for (int i = 0, n = static_cast<int>(seconds / dt + 0.5f); i < n; ++i) world.frame(dt);
   }
 };
@@ -174,12 +174,12 @@ TEST_F(TweenFixture, PathLookAheadFacesAlongThePath) {
   std::vector<Vec3> points = {{10, 0, 10}, {20, 0, 0}, {30, 0, 20}};
   bool done = false;
   tweens.path(t, points, 2.f, PathLook::LookAhead).setEase(Ease::Linear).onComplete([&] { done = true; });
-  world.frame(kDt);
+  world.frame(kTweenStep);
   int checked = 0;
   for (int i = 0; i < 120 && !done; ++i) {
     // The object faces where the next frame takes it.
     Vec3 prev = t.position(), facing = t.forward();
-    world.frame(kDt);
+    world.frame(kTweenStep);
     Vec3 moved = t.position() - prev;
     if (done || glm::length(moved) < 1e-4f) continue;
     EXPECT_GT(glm::dot(glm::normalize(moved), facing), 0.98f) << "frame " << i;
@@ -213,7 +213,7 @@ TEST_F(TweenFixture, ShakesMoveAroundAndComeBack) {
   tweens.shakePosition(t, 0.5f, Vec3(0.5f, 0.5f, 0));
   tweens.shakeRotation(t, 0.5f, Vec3(0, 0, 10));
   for (int i = 0; i < 20; ++i) {
-    world.frame(kDt);
+    world.frame(kTweenStep);
     maxOff = std::max(maxOff, glm::length(t.localPosition() - Vec3(1, 2, 3)));
     EXPECT_NEAR(t.localPosition().z, 3, 1e-5);  // no strength on z
   }
@@ -228,7 +228,7 @@ TEST_F(TweenFixture, PooledTimersDoNotAllocateInTheSteadyState) {
   static int fired = 0;
   auto cycle = [&] {
     for (int i = 0; i < 20; ++i) tweens.delay(obj, 0.05f * (i % 4)).onComplete([] { ++fired; });
-    for (int f = 0; f < 12; ++f) tweens.advance(kDt, kDt);
+    for (int f = 0; f < 12; ++f) tweens.advance(kTweenStep, kTweenStep);
   };
   cycle();  // warm the pool
   testutil::AllocCounter count;

@@ -13,11 +13,10 @@
 #include "platform/core/errors.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "support/frame_step.h"
 #include "support/temp_assets.h"
 
 namespace {
-
-constexpr float kFrame = 1 / 60.f;
 
 // SDL's queue is global; each test starts with it empty.
 struct SdlInput : testing::Test {
