@@ -95,6 +95,7 @@ void XHeadlightPool::lay() {
   transform().setPositionAndRotation(carT.position(), carT.rotation());
   const Vec3 down = -carT.up();
   float probeY[kProbes];
+  float probeSlope[kProbes];  // the road's rise across the car, per metre to the right
   bool probeHit[kProbes];
   for (int k = 0; k < kProbes; ++k) {
     const float z = lampZ_ + reach * static_cast<float>(k) / (kProbes - 1);
@@ -102,22 +103,31 @@ void XHeadlightPool::lay() {
     sl::RaycastHit hit;
     probeHit[k] = sl::Physics::raycast(from, down, hit, kProbeReach, groundMask_);
     probeY[k] = probeHit[k] ? carT.inverseTransformPoint(hit.point).y : 0;
+    // A car rolled on its springs (or a cambered road) tilts the road in the
+    // car's frame: the hit's normal gives the tilt, so the pool's edges stay
+    // on the road without probes of their own.
+    const Vec3 n = probeHit[k] ? carT.inverseTransformDirection(hit.normal) : Vec3(0, 1, 0);
+    probeSlope[k] = n.y > 0.5f ? -n.x / n.y : 0;
   }
   // A probe that finds nothing (over a drop) takes the one before it, and the light fades there.
   for (int k = 1; k < kProbes; ++k)
-    if (!probeHit[k]) probeY[k] = probeY[k - 1];
+    if (!probeHit[k]) {
+      probeY[k] = probeY[k - 1];
+      probeSlope[k] = probeSlope[k - 1];
+    }
   sl::MeshData& m = renderer_->mesh->edit();
   for (int r = 0; r < kRows; ++r) {
     const float d = rowDistance(r);
     const float at = d / reach * (kProbes - 1);
     const int k = std::min(static_cast<int>(at), kProbes - 2);
     const float y = sl::lerp(probeY[k], probeY[k + 1], at - k) + lift;
+    const float slope = sl::lerp(probeSlope[k], probeSlope[k + 1], at - k);
     const float seen = sl::lerp(probeHit[k] ? 1.f : 0.f, probeHit[k + 1] ? 1.f : 0.f, at - k);
     const float half = halfWidth(d);
     for (int c = 0; c < kColumns; ++c) {
       const float across = 2.f * c / (kColumns - 1) - 1;
       const size_t i = static_cast<size_t>(r * kColumns + c);
-      m.positions[i] = Vec3(across * half, y, lampZ_ + d);
+      m.positions[i] = Vec3(across * half, y + slope * across * half, lampZ_ + d);
       m.colors[i] = sl::Color(color.r, color.g, color.b, brightness(r, c) * seen);
     }
   }
