@@ -59,8 +59,11 @@ TEST(DisplaySettingsAtStart, AWindowSwitchedWithF11IsRemembered) {
   const auto dir = testutil::makeTempDir("display-f11");
   const auto profile = dir / "p.db";
   const auto script = dir / "f11.json";
+  // The script's clock is the window's real time, and an empty scene can run
+  // 300 frames in a tenth of a second: the key comes early enough for the
+  // fastest machine, and after the first frame on the slowest.
   std::ofstream(script)
-      << R"({"events": [{"t": 0.2, "key": "F11", "down": true}, {"t": 0.3, "key": "F11", "down": false}]})";
+      << R"({"events": [{"t": 0.05, "key": "F11", "down": true}, {"t": 0.06, "key": "F11", "down": false}]})";
   auto run = [&](const char* extra) {
     const std::string cmd = std::string("ALSOFT_DRIVERS=null ") + STREETLINE_BINARY +
                             " --scene Empty --frames 300 --profile " + profile.string() + " " + extra +
