@@ -304,6 +304,9 @@ def showroom_template(index, klass, paint, changes):
     shape = car_shape(klass, paint, changes)
     shape["track"] = round(shape["width"] - shape["wheelWidth"] * 0.8, 3)
     shape["detail"] = "showroom"
+    # Smoked glass: under the showroom's lamps a light tint lets the dark
+    # cabin show through and the roof seems to float over the body.
+    shape["glass"] = [0.03, 0.045, 0.065]
     head, tail = [1, 0.95, 0.85], [1, 0.1, 0.06]
     lamps = [dict(light("FrontLightL", head, 0.9, True, 1.1, True)),
              dict(light("FrontLightR", head, 0.9, True, 1.1, True)),

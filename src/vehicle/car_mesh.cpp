@@ -341,9 +341,17 @@ MeshData XCarModel::bodyMesh(const CarShape& s) {
             {k.roofZf, k.roofY + 0.03f, k.roofW},
             {k.roofZr + 0.02f, k.roofY + 0.03f, k.roofW}},
            kWhite);
-  for (float x : {-1.f, 1.f})
+  // The roof stands on pillars all round, so through the showroom's tinted
+  // glass it never looks afloat: A framing the windscreen, B between the side
+  // windows, a broad C framing the rear window.
+  const float zB = k.roofZr + (k.roofZf - k.roofZr) * 0.42f;
+  for (float x : {-1.f, 1.f}) {
     addBeam(m, {x * (k.wt - 0.02f), k.y0, k.zf - 0.02f}, {x * (k.roofW + 0.01f), k.roofY, k.roofZf + 0.02f},
             {0.07f, 0.07f}, kWhite);
+    addBeam(m, {x * (k.wt - 0.02f), k.y0, zB}, {x * (k.roofW + 0.01f), k.roofY, zB}, {0.06f, 0.09f}, kWhite);
+    addBeam(m, {x * (k.wt - 0.03f), k.y0, k.zb + 0.06f}, {x * (k.roofW + 0.01f), k.roofY, k.roofZr - 0.02f},
+            {0.07f, 0.16f}, kWhite);
+  }
   // Mirrors at the windscreen's foot.
   for (float x : {-1.f, 1.f})
     addBox(m, {0.1f, 0.09f, 0.16f}, {x * (k.wt + 0.07f), k.y0 + 0.13f, k.zf - 0.12f}, kWhite);

@@ -150,10 +150,11 @@ void XCarModel::build() {
   if (sl::MeshRenderer* glass = rendererOn(root, "Meshes/Glass")) {
     glass->mesh = sl::Mesh::create(glassMesh(s));
     glass->material = paintMaterial(s.glass, 0.9f, 0.55f);
-    // In the showroom one sees the seats through the glass.
+    // In the showroom one sees the seats through the glass, dimly: clearer
+    // glass leaves the roof looking unsupported.
     if (showroom) {
       glass->material->blend = sl::BlendMode::Transparent;
-      glass->material->color.a = 0.72f;
+      glass->material->color.a = 0.84f;
     }
   }
   if (sl::MeshRenderer* trim = rendererOn(root, "Meshes/Trim")) {

@@ -2,12 +2,15 @@
 // headless at 1280 x 720: one input script taps the touch set's buttons, the
 // other picks the tilt controls on the HUD and then only tilts. Each race must
 // end and be booked, and the car must have turned both ways, which only the
-// script's touches or tilts can make it do (no autoplay driver).
+// script's touches or tilts can make it do (no autoplay driver). The scripts
+// drive the lap (tools/gen_phone_race_scripts.py grows them against the game),
+// so the game's blocked-car recovery never has to put the car back.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,14 +27,19 @@ struct PhoneRace {
   std::string script;  // under tests/e2e/data/
   int status = -1;
   std::vector<sl::Json> reports;
-  float minSteer = 0, maxSteer = 0;  // degrees, from the telemetry
+  float minSteer = 0, maxSteer = 0;  // degrees, from the telemetry, during the race
+  int resets = 0;                    // the car jumped: a recovery put it back on the road
 };
+
+// A step longer than any car drives in one physics step (5 m is 900 km/h).
+constexpr float kJump = 5;
+constexpr float kTurned = 1.5f;  // degrees of steer that only a touch or a tilt gives
 
 void play(PhoneRace& r, const std::filesystem::path& dir) {
   const std::string tag = r.script.substr(0, r.script.find('.'));
   const std::string report = (dir / (tag + ".jsonl")).string(), telemetry = (dir / (tag + ".csv")).string();
-  // The frame cap (200 s) is the "never ends" guard: the races take about 165 s.
-  const std::string cmd = std::string(STREETLINE_BINARY) + " --headless --match 1:4 --frames 12000 --seed 5" +
+  // The frame cap (140 s) is the "never ends" guard: the races take 78 and 97 s.
+  const std::string cmd = std::string(STREETLINE_BINARY) + " --headless --match 1:4 --frames 8400 --seed 5" +
                           " --input-script " + STREETLINE_ASSETS_DIR "/../tests/e2e/data/" + r.script +
                           " --report " + report + " --telemetry " + telemetry + " --profile " +
                           (dir / (tag + ".db")).string() + " > " + (dir / (tag + ".log")).string() + " 2>&1";
@@ -39,17 +47,30 @@ void play(PhoneRace& r, const std::filesystem::path& dir) {
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   std::ifstream in(report);
   for (std::string line; std::getline(in, line);) r.reports.push_back(sl::Json::parse(line));
+  struct Row {
+    float t, x, z, kph, steer;
+  };
+  std::vector<Row> rows;
   std::ifstream csv(telemetry);
   std::string line;
-  std::getline(csv, line);  // the header; steer_angle is the eighth column
+  std::getline(csv, line);  // the header: t,x,y,z,speed_kph,state,car_angle,steer_angle,...
   while (std::getline(csv, line)) {
     std::stringstream s(line);
     std::string cell;
-    for (int i = 0; i < 8 && std::getline(s, cell, ','); ++i) {
-    }
-    const float a = std::strtof(cell.c_str(), nullptr);
-    r.minSteer = std::min(r.minSteer, a);
-    r.maxSteer = std::max(r.maxSteer, a);
+    float col[8] = {};
+    for (int i = 0; i < 8 && std::getline(s, cell, ','); ++i) col[i] = std::strtof(cell.c_str(), nullptr);
+    rows.push_back({col[0], col[1], col[3], col[4], col[7]});
+  }
+  // The race's rows only: from the car's first move off the grid (after it
+  // settles on its wheels) to the finish, after which the AI drives it.
+  if (r.reports.size() != 1 || !r.reports[0]["cars"][0]["time"].is_number()) return;
+  const float raceTime = r.reports[0]["cars"][0]["time"].get<float>();
+  auto go = std::find_if(rows.begin(), rows.end(), [](const Row& w) { return w.t > 1 && w.kph > 1; });
+  if (go == rows.end()) return;
+  for (auto w = go; w != rows.end() && w->t <= go->t + raceTime; ++w) {
+    if (w != go && std::hypot(w->x - (w - 1)->x, w->z - (w - 1)->z) > kJump) ++r.resets;
+    r.minSteer = std::min(r.minSteer, w->steer);
+    r.maxSteer = std::max(r.maxSteer, w->steer);
   }
 }
 
@@ -80,8 +101,10 @@ TEST(PhoneControls, ATouchOnlyAndATiltOnlyRaceBothFinish) {
     EXPECT_TRUE(line.contains("booked"));
     EXPECT_EQ(line["nan"], 0);
     EXPECT_LT(line["stuck"].get<float>(), 5);
-    EXPECT_LT(r.minSteer, -5) << "the car never turned left";
-    EXPECT_GT(r.maxSteer, 5) << "the car never turned right";
+    // Untouched, the wheels stay straight; the lap's bends at speed take a few degrees.
+    EXPECT_LT(r.minSteer, -kTurned) << "the car never turned left";
+    EXPECT_GT(r.maxSteer, kTurned) << "the car never turned right";
+    EXPECT_EQ(r.resets, 0) << "the blocked-car recovery put the car back on the road";
   }
   std::filesystem::remove_all(dir);
 }

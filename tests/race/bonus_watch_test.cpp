@@ -6,22 +6,18 @@
 #include <memory>
 #include <vector>
 
-#include "core/global/xglobal.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
-#include "platform/prefs/pref_store.h"
-#include "profile/local_db.h"
-#include "profile/xuser.h"
 #include "race/bonus/bonus_rules.h"
 #include "race/bonus/bonus_watch.h"
+#include "race/parked_cars_rig.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_rig.h"
-#include "vehicle/race_context.h"
 
 namespace {
 
-constexpr float kStep = 1 / 60.f;
+constexpr float kStep = kFrame;
 
 // Slot 0 goes by from `from` to `to` metres ahead over `seconds`, `gap` metres
 // off the player's side; returns the passes confirmed by `settleAt`.
@@ -112,54 +108,25 @@ TEST(PerfectDrift, ALongCleanDriftCountsAtItsSwingBackIntoRun) {
 
 // ---- the watch on a car -----------------------------------------------------------
 
-struct TipHud : ManualHud {
-  std::vector<TipType> tips;
-  void resetTip(TipType type, bool show) override {
-    if (show) tips.push_back(type);
-  }
-};
-
-struct WatchRig {
-  std::unique_ptr<sl::PrefStore> store = sl::PrefStore::inMemory();
-  std::unique_ptr<sl::World> world;
-  TipHud hud;
+// The player's car with the watch on it, and one other car beside it.
+struct WatchRig : racetest::ParkedCarsRig {
   XCarController* me = nullptr;
   XCarController* other = nullptr;
   XBonusWatch* watch = nullptr;
 
   WatchRig() {
-    LocalDB::setStore(store.get());
-    LocalDB::resetState();
-    XUser::release();
-    world = std::make_unique<sl::World>();
-    world->createObject("XGameConfigs")->addComponent<XGameConfigs>();
-    world->createObject("XGlobal")->addComponent<XGlobal>();
     hud.raceSwitches.isReady = true;
-    RaceContext::of(*world).setHud(&hud);
     me = parked({0, 0, 0});
     other = parked({2.7f, 0, 4});
     watch = me->object().addComponent<XBonusWatch>();
     watch->watch(&other, 1);
     world->frame(kStep);
   }
-  ~WatchRig() {
-    RaceContext::of(*world).setHud(nullptr);
-    world.reset();
-    XUser::release();
-    LocalDB::resetState();
-    LocalDB::setStore(nullptr);
-  }
-  // A car whose controller is off: the test sets its speed and moves it.
+  // With its controller off: the test sets its speed and moves it.
   XCarController* parked(const sl::Vec3& at) {
-    sl::SceneObject* o = world->instantiate("Car00");
-    o->transform().setPosition(at);
-    auto* c = o->getComponent<XCarController>();
-    o->getComponent<sl::RigidBody>()->setKinematic(true);
+    XCarController* c = parkedCar(at);
     c->setEnabled(false);
     return c;
-  }
-  void frames(float seconds) {
-    for (float t = 0; t < seconds; t += kStep) world->frame(kStep);
   }
 };
 

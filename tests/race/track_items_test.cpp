@@ -11,26 +11,16 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
-#include "platform/prefs/pref_store.h"
-#include "profile/local_db.h"
-#include "profile/xuser.h"
 #include "race/ai/ai_car.h"
 #include "race/director/race_hud.h"
 #include "race/hud/game_ui.h"
 #include "race/items/item.h"
 #include "race/items/item_tally.h"
-#include "race_test_data.h"
+#include "race/parked_cars_rig.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/race_context.h"
 
 namespace {
-
-struct TipHud : ManualHud {
-  std::vector<TipType> tips;
-  void resetTip(TipType type, bool show) override {
-    if (show) tips.push_back(type);
-  }
-};
 
 struct SoundLog : RaceAudio {
   std::vector<std::string> played;
@@ -39,46 +29,21 @@ struct SoundLog : RaceAudio {
   ~SoundLog() override { setCurrent(nullptr); }
 };
 
-struct ItemRig {
-  std::unique_ptr<sl::PrefStore> store = sl::PrefStore::inMemory();
-  std::unique_ptr<sl::World> world;
-  TipHud hud;
+struct ItemRig : racetest::ParkedCarsRig {
   SoundLog sounds;
   XCarController* player = nullptr;
   XCarController* ai = nullptr;
 
   explicit ItemRig(MatchType type = MatchType::Classic, int laps = 3) {
-    LocalDB::setStore(store.get());
-    LocalDB::resetState();
-    XUser::release();
-    world = std::make_unique<sl::World>();
-    world->createObject("XGameConfigs")->addComponent<XGameConfigs>();
-    world->createObject("XGlobal")->addComponent<XGlobal>();
     XGameConfigs::Match m;
     m.type = type;
     m.lap = laps;
     XGlobal::instance->curCfgMatch = m;
-    RaceContext::of(*world).setHud(&hud);
-    player = car({0, 0, -40});
-    ai = car({6, 0, -40});
+    player = parkedCar({0, 0, -40});
+    ai = parkedCar({6, 0, -40});
     // Only the AI car keeps its driver (every car template carries one).
     player->aiCar->setEnabled(false);
     player->isAI = false;
-  }
-  ~ItemRig() {
-    RaceContext::of(*world).setHud(nullptr);
-    world.reset();
-    XUser::release();
-    LocalDB::resetState();
-    LocalDB::setStore(nullptr);
-  }
-  // A car parked out of the way: kinematic, so it neither falls nor drives.
-  XCarController* car(const sl::Vec3& at) {
-    sl::SceneObject* o = world->instantiate("Car00");
-    o->transform().setPosition(at);
-    auto* c = o->getComponent<XCarController>();
-    o->getComponent<sl::RigidBody>()->setKinematic(true);
-    return c;
   }
   Item* item(ItemType type, const sl::Vec3& at, bool loose) {
     sl::SceneObject* o = world->createObject(std::string("Item ") + std::to_string(static_cast<int>(type)));
@@ -91,9 +56,6 @@ struct ItemRig {
     it->hitCarSndName = "sfx_hit";
     frames(kFrame);  // captures the placement
     return it;
-  }
-  void frames(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) world->frame(kFrame);
   }
   static void touch(Item& item, XCarController& car, const sl::Vec3& relativeVelocity) {
     sl::Collision c;

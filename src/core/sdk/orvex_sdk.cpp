@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/sdk/platform_sdk.h"
+#include "platform/ui/rect_transform.h"
 
 // ---- OrvexSdk ----------------------------------------------------------------
 
@@ -32,6 +33,8 @@ void OrvexSdk::ShowAd(const std::string& tag) {
 
 void OrvexSdk::ShowBanner() { sl::PlatformSdk::instance().showBanner(); }
 void OrvexSdk::CloseBanner() { sl::PlatformSdk::instance().hideBanner(); }
+bool OrvexSdk::BannerShown() const { return sl::PlatformSdk::instance().bannerShown(); }
+sl::UIRect OrvexSdk::BannerRect(sl::Vec2 canvas) const { return sl::PlatformSdk::bannerRect(canvas); }
 
 void OrvexSdk::Toast(const std::string& val, bool show) {
   if (show) sl::PlatformSdk::instance().toast(val);

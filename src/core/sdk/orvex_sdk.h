@@ -5,6 +5,12 @@
 
 #include <string>
 
+#include "platform/core/math.h"
+
+namespace sl {
+struct UIRect;
+}
+
 class OrvexSdk {
  public:
   // Interstitial placements: race end, rating and race loading pass M_PASSLEVEL.
@@ -19,6 +25,10 @@ class OrvexSdk {
   void ShowAd(const std::string& tag);
   void ShowBanner();
   void CloseBanner();
+  // Whether the banner is up, and the part of a UI canvas `canvas` units
+  // large (y up) it covers: screens keep their widgets out of it.
+  bool BannerShown() const;
+  sl::UIRect BannerRect(sl::Vec2 canvas) const;
   void Toast(const std::string& val, bool show = true);
   void Rate();
   void OnExit();

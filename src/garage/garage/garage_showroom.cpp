@@ -114,6 +114,9 @@ void GarageScene::updateCurCar(int idx, bool force) {
     setUiText("OperateMenu/CarLocked/Text", floatText(static_cast<float>(carPrice(idx))));
     setUiActive("OperateMenu/CarLocked/LoginOnly", type == PriceType::Other);
   }
+  // "YOUR RIDE" marks the car the player owns and drives, never one for sale.
+  if (sl::SceneObject* title = uiCarTitle.get())
+    if (sl::SceneObject* tag = title->find("Tag")) tag->setActive(unlocked && LocalDB::curCarIdx == idx);
   if (Maintenance::isRepairing(idx)) {
     showDlg(maintainTimerDlg, "MaintainTimerDlg", true);
     setUiActive("OperateMenu/MenuList/Btn-Next", false);

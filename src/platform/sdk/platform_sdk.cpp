@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/sdk/sdk_card_host.h"
+#include "platform/ui/rect_transform.h"
 
 extern char** environ;
 
@@ -96,6 +97,11 @@ void PlatformSdk::showInterstitial(std::function<void()> closed) {
   cardRemaining_ = settings_.interstitialSeconds;
   interstitialClosed_ = std::move(closed);
   ensureHost();
+}
+
+UIRect PlatformSdk::bannerRect(Vec2 canvas) {
+  const float left = (canvas.x - kBannerSize.x) * 0.5f;
+  return {{left, 0}, {left + kBannerSize.x, kBannerSize.y}};
 }
 
 void PlatformSdk::toast(const std::string& text) {

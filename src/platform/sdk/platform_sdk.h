@@ -9,7 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/math.h"
+
 namespace sl {
+
+struct UIRect;
 
 struct SdkSettings {
   bool noAds = false;             // --no-ads: no cards; a rewarded video finishes at once
@@ -60,6 +64,13 @@ class PlatformSdk {
   void showInterstitial(std::function<void()> closed = {});
   void showBanner() { bannerShown_ = !settings_.noAds; }
   void hideBanner() { bannerShown_ = false; }
+  // Where the banner sits on a UI canvas `canvas` units large (y up): a
+  // standard 468 x 60 strip centred on the bottom edge, as phones place one.
+  // Narrow enough to leave the screen's bottom corners free on every canvas
+  // (at least 1280 units wide), where games keep their thumbs' controls;
+  // screens lift what else they draw there while the banner shows.
+  static constexpr Vec2 kBannerSize{468, 60};
+  static UIRect bannerRect(Vec2 canvas);
   void toast(const std::string& text);
   // Opens the store address (http or https only) in the desktop's browser.
   void openStorePage();

@@ -113,14 +113,16 @@ void SdkCardView::buildExitPrompt(SceneObject& root) {
   exitPrompt_ = prompt.ref();
 }
 
+// The banner strip where PlatformSdk::bannerRect says it is: bottom centre.
 void SdkCardView::buildBanner(SceneObject& root) {
-  SceneObject& banner = element(root, "Banner", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {728, 90}});
-  image(banner, kPanel, "rounded:12");
-  SceneObject& tag = element(banner, "Tag", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {64, 34}});
-  image(tag, kAccent, "rounded:8");
-  text(element(tag, "Text", kFull), "AD", 22);
-  text(element(banner, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-100, 0}}),
-       "Streetline Turbo Pack - new cars every week", 26);
+  const Vec2 size = PlatformSdk::kBannerSize;
+  SceneObject& banner = element(root, "Banner", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, size});
+  image(banner, kPanel, "rounded:10");
+  SceneObject& tag = element(banner, "Tag", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {48, 28}});
+  image(tag, kAccent, "rounded:7");
+  text(element(tag, "Text", kFull), "AD", 18);
+  text(element(banner, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {32, 0}, {-80, 0}}),
+       "Turbo Pack - new cars weekly", 22);
   banner.setActive(false);
   banner_ = banner.ref();
 }

@@ -27,6 +27,7 @@
 #include "race/director/race_options.h"
 #include "race/director/race_scene.h"
 #include "race/guide/guide_item.h"
+#include "race/hud/hud_banner_room.h"
 #include "race/hud/hud_controls.h"
 #include "race/hud/hud_guide.h"
 #include "race/hud/hud_mini_map.h"
@@ -101,6 +102,7 @@ void GameUI::awake() {
   findDesignerRefs();
   controls_ = object().addComponent<HudControls>();
   object().addComponent<HudGuideView>();
+  if (sl::SceneObject* base = baseUI.get()) object().addComponent<HudBannerRoom>()->watch(*base);
   if (bgMask) return;
   bindByName();
 }
@@ -625,4 +627,5 @@ void registerHudComponents() {
   registerHudControls();
   registerHudGuide();
   registerHudMiniMap();
+  registerHudBannerRoom();
 }

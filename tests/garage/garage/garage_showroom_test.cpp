@@ -51,12 +51,14 @@ TEST_F(Showroom, LockedCarShowsItsVipPriceAndBuysAtIt) {
   EXPECT_FALSE(shown("OperateMenu/MenuList"));
   EXPECT_EQ(textAt("OperateMenu/CarLocked/Text"), "900");
   EXPECT_EQ(LocalDB::curCarIdx, 0);  // browsing a locked car keeps the current one
+  EXPECT_FALSE(shown("CarTitle/Tag")) << "a car for sale is not the player's ride";
   garage->onBuyCar();
   EXPECT_TRUE(LocalDB::isCarUnlocked(1));
   EXPECT_EQ(LocalDB::plainGold(), 100);
   EXPECT_EQ(textAt("TOP/BG/Gold/Text"), "100");
   EXPECT_EQ(LocalDB::curCarIdx, 1);
   EXPECT_TRUE(shown("OperateMenu/MenuList"));
+  EXPECT_TRUE(shown("CarTitle/Tag"));
 }
 
 TEST_F(Showroom, TooLittleMoneyChangesNothing) {
