@@ -76,9 +76,9 @@ class Goals(unittest.TestCase):
     def goal(self, probes, start):
         return next(g for g in balance.goals([self.career], self.game, self.stats, probes) if g[0].startswith(start))
 
-    def test_the_weaker_class_may_win_a_fifth_of_a_later_level(self):
+    def test_a_later_level_needs_a_match_the_weaker_class_never_wins(self):
         # Hills' only open match is the duel (2-2); its cup asks for class C.
-        for wins, met in [(0, True), (2, True), (3, False), (10, False)]:
+        for wins, met in [(0, True), (1, False), (10, False)]:
             with self.subTest(wins=wins):
                 probes = {"starter": None, "weaker": {1: (0, [2, 2, 2, 2], {(2, 2): self.races(wins, 10)})}}
                 self.assertEqual(self.goal(probes, "Each later level")[1], met)

@@ -84,7 +84,6 @@ def run_career(binary, seed, races, runs_dir, stars_to_finish, timeout):
 # ---- the probes ---------------------------------------------------------------------------------
 
 PROBE_SEEDS = 8
-WEAKER_WIN_SHARE = 0.2  # of a later level's probe races the class below may win
 
 
 def starter_wins(careers, game):
@@ -245,8 +244,10 @@ def goals(careers, game, stats, probes):
                     f"{game.car_label(0)} at levels {levels} (its levels on its last career race): won "
                     + ", ".join(parts))
     out.append(("The first level is won with the starting car and a few upgrades", met, fig))
-    # Later levels need the better classes: the best car of the class below a level's, fully
-    # upgraded, seldom wins the level's open matches.
+    # Later levels need the better classes: the best car of the class below a level's, with every
+    # gold step, cannot finish it, not even leaving its class cup aside: some open match it never
+    # wins. Not that it wins little: a fully upgraded car is meant to race like a new one about a
+    # class and a half up (docs/economy.md), so it takes a share of the level's early matches.
     need, later_ok = [], True
     for li in range(1, len(game.levels)):
         floor = cr.class_floor(li)
@@ -269,14 +270,13 @@ def goals(careers, game, stats, probes):
         n = sum(probe.summary(v)[1] for v in results.values())
         beaten = [game.match(*k).label for k, v in results.items() if probe.summary(v)[0] > 0]
         unbeaten = [game.match(*k).label for k, v in results.items() if probe.summary(v)[0] == 0]
-        ok = n > 0 and w <= WEAKER_WIN_SHARE * n
-        later_ok = later_ok and ok
+        later_ok = later_ok and bool(unbeaten)
         need.append(f"{game.level_names[li]} (for {floor} or better): {game.car_label(car)} at {levels} won "
                     f"{w}/{n} probe races of its {len(results)} open matches"
-                    + (f" (won in {', '.join(beaten)}; never in {', '.join(unbeaten) or '–'})" if beaten else "")
+                    + f" (never won: {', '.join(unbeaten) or 'none'})"
                     + f"; careers' wins/races by class: {career_fig or '–'}")
-    out.append((f"Each later level needs the better classes (the class below, fully upgraded, wins at most "
-                f"{WEAKER_WIN_SHARE:.0%} of its races)", later_ok, "; ".join(need)))
+    out.append(("Each later level needs the better classes (the class below, with every gold upgrade, "
+                "cannot win all its open matches)", later_ok, "; ".join(need)))
     unwon = cr.unwon_matches(stats)
     out.append(("No match is unwinnable", not unwon,
                 "every match won by some career" if not unwon else
