@@ -83,7 +83,7 @@ def run_career(binary, seed, races, runs_dir, stars_to_finish, timeout):
 
 # ---- the probes ---------------------------------------------------------------------------------
 
-PROBE_SEEDS = 8
+PROBE_SEEDS = 16
 
 
 def starter_wins(careers, game):
