@@ -1,6 +1,7 @@
 #include "career/autoplay_career.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "career/car_sale.h"
@@ -118,6 +119,30 @@ int carFor(const XGameConfigs::Match& m) {
   return -1;
 }
 
+// A match's recent pay: a moving mean of the coins its races booked, so that
+// the races of a stronger car soon outweigh the early defeats.
+constexpr float kPayWeight = 0.3f;  // of the latest race in the mean
+std::map<std::pair<int, int>, float>& recentPay() {
+  static std::map<std::pair<int, int>, float> pay;
+  return pay;
+}
+
+// The open match (any level, not a test drive) whose recent pay is highest.
+std::optional<Choice> bestPaying() {
+  std::optional<Choice> best;
+  float bestPay = 0;
+  for (const auto& [key, pay] : recentPay()) {
+    const XGameConfigs::Match* m = MatchSelect::matchCfg(key.first, key.second);
+    if (!m || m->type == MatchType::TestDrive || !MatchSelect::isMatchUnlocked(key.first, key.second))
+      continue;
+    const int carIdx = carFor(*m);
+    if (carIdx < 0 || (best && pay <= bestPay)) continue;
+    best = Choice{key.first, key.second, carIdx};
+    bestPay = pay;
+  }
+  return best;
+}
+
 // below: the stars a match may have to be a candidate (3: any; 2: one not yet won).
 std::optional<Choice> chooseInLevel(int level, int below) {
   std::optional<Choice> fewest;
@@ -142,12 +167,22 @@ std::optional<Choice> chooseInLevel(int level, int below) {
 std::optional<Choice> chooseMatch() {
   // A level whose every open match has three stars has nothing left to win: go
   // back down for the matches still short of it, and only when none is left
-  // anywhere race the top level again.
-  for (int below : {2, 3})
+  // anywhere race for gold.
+  for (int below : {2, 3}) {
+    if (below == 3)
+      if (std::optional<Choice> c = bestPaying()) return c;
     for (int level = MatchSelect::levelCount() - 1; level >= 0; --level)
       if (MatchSelect::isLevelUnlocked(level))
         if (std::optional<Choice> c = chooseInLevel(level, below)) return c;
+  }
   return std::nullopt;
 }
+
+void noteBooked(int bigLv, int subLv, int coins) {
+  auto [it, fresh] = recentPay().try_emplace({bigLv, subLv}, static_cast<float>(coins));
+  if (!fresh) it->second += kPayWeight * (static_cast<float>(coins) - it->second);
+}
+
+void forgetRaces() { recentPay().clear(); }
 
 }  // namespace AutoplayCareer

@@ -12,6 +12,12 @@
 // (raced with that car), else the one with the fewest. So a career goes back to
 // the lower levels' unwon matches once the top level is all won. Reaching a new
 // level happens by stars; the policy never buys a level early.
+//
+// Saving up: when every match it may race has three stars (it waits for the
+// car a class cup asks for), it races the open match that has paid it the most
+// gold a race lately, as a player farms the race he wins best; a test drive,
+// which has no rivals to beat, does not count. Without such a record yet, the
+// top level's first match.
 #pragma once
 
 #include <optional>
@@ -34,6 +40,12 @@ struct Choice {
 };
 // The next race by the policy above (nullopt when no open match can be raced).
 std::optional<Choice> chooseMatch();
+
+// What a booked race paid (its coins), for the choice above; the tutorial is
+// not a match of the map.
+void noteBooked(int bigLv, int subLv, int coins);
+// Forgets the races noted so far (a fresh career).
+void forgetRaces();
 
 // The purchases spend() made since the last call, for the race report.
 std::vector<std::string> takePurchases();

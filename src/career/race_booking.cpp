@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "career/autoplay_career.h"
 #include "core/config/read_only.h"
 #include "core/global/xglobal.h"
 #include "profile/local_db.h"
@@ -144,6 +145,7 @@ Booked bookRace(const RaceOutcome& race, const Rating& rating) {
   b.missions = raceMissions(race, rating);
   if (!race.tutorial) {
     XGlobal::isPlayerHappy = kStarSlots - rating.position > 1;
+    AutoplayCareer::noteBooked(race.bigLv, race.subLv, rating.coins);
     LocalDB::updateSubLevelStar(race.bigLv, race.subLv, b.stars);
     if (std::isfinite(race.totalRunTime) && race.totalRunTime > 0)
       LocalDB::updateLevelBestTime(race.bigLv, race.subLv, race.totalRunTime);

@@ -77,7 +77,8 @@ std::vector<std::pair<MissionType, int>> raceMissions(const RaceOutcome& race, c
 // Books the rating into the profile in one frame: the coins always, and
 // outside the tutorial the stars (the profile keeps the best), the best time,
 // the wear of an owned car (added to its stored wear, capped at the maximum)
-// and the missions. Sets XGlobal::isPlayerHappy outside the tutorial.
+// and the missions. Sets XGlobal::isPlayerHappy outside the tutorial, and
+// tells the autoplay career what the match paid (AutoplayCareer::noteBooked).
 Booked bookRace(const RaceOutcome& race, const Rating& rating);
 
 // Advances the day tasks and achievements of one type (the profile's hook).

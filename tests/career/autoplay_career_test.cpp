@@ -3,8 +3,19 @@
 #include "career/car_upgrade.h"
 #include "career/career_rules_fixture.h"
 #include "career/match_select.h"
+#include "career/race_booking.h"
 
-using AutoplayCareerTest = CareerRulesTest;
+class AutoplayCareerTest : public CareerRulesTest {
+ protected:
+  void SetUp() override {
+    CareerRulesTest::SetUp();
+    AutoplayCareer::forgetRaces();
+  }
+  void TearDown() override {
+    AutoplayCareer::forgetRaces();
+    CareerRulesTest::TearDown();
+  }
+};
 
 TEST_F(AutoplayCareerTest, BuysTheNextClassWhenItCanElseUpgradesKeepingAReserve) {
   // 1100 gold: the C car (1234) is out of reach; upgrades stop while half its price is left.
@@ -88,4 +99,37 @@ TEST_F(AutoplayCareerTest, SpendsForTheBestOwnedCarAfterAClassCupInAnOlderOne) {
   for (const std::string& line : AutoplayCareer::spend())
     EXPECT_EQ(line.find("car 0 "), std::string::npos) << line;
   EXPECT_EQ(LocalDB::curCarIdx, 1);
+}
+
+TEST_F(AutoplayCareerTest, SavingUpRacesTheMatchThatPaidBestLately) {
+  auto choice = [] {
+    auto c = AutoplayCareer::chooseMatch();
+    return c ? std::make_pair(c->bigLv, c->subLv) : std::make_pair(-1, -1);
+  };
+  for (int level = 0; level < MatchSelect::levelCount(); ++level)
+    for (size_t m = 0; m < MatchSelect::levelCfg(level)->matches.size(); ++m)
+      LocalDB::updateSubLevelStar(level, static_cast<int>(m), 3);
+  EXPECT_EQ(choice(), std::make_pair(2, 0));  // nothing booked yet: the top level
+  struct Race {
+    int level, match, coins;
+    std::pair<int, int> then;
+  };
+  const Race races[] = {
+      {0, 0, 240, {0, 0}}, {1, 0, 320, {1, 0}},
+      {2, 0, 900, {1, 0}},  // a test drive beats no one: never farmed
+      {1, 0, 160, {1, 0}},  // a defeat: 272 lately, still above 240
+      {1, 0, 160, {0, 0}},  // another: 238.4
+      {0, 0, 0, {1, 0}},    // 168 now
+  };
+  for (const Race& r : races) {
+    RaceBooking::RaceOutcome race;
+    race.bigLv = r.level;
+    race.subLv = r.match;
+    RaceBooking::Rating rating;
+    rating.position = 1;
+    rating.stars = 3;
+    rating.coins = r.coins;
+    RaceBooking::bookRace(race, rating);
+    EXPECT_EQ(choice(), r.then) << r.level << "-" << r.match << " paid " << r.coins;
+  }
 }

@@ -7,6 +7,10 @@
 
 Each career plays on its own fresh profile file. A career stops as soon as every
 match has three stars (that is what "finished" means here), or after --races.
+Then probes (tools/balance/probe.py) race single matches with a chosen car, for
+the goals the careers cannot show: a first-level match the careers only won
+after buying the next car is raced in the starting car, and each later level's
+open matches in the best car of the class below it, fully upgraded.
 """
 
 import argparse
@@ -20,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import career_report as cr  # noqa: E402
+import probe  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -74,6 +79,40 @@ def run_career(binary, seed, races, runs_dir, stars_to_finish, timeout):
             if ended == "races" and proc.returncode != 0:
                 ended = f"exit {proc.returncode}"
         return report, time.monotonic() - start, ended
+
+
+# ---- the probes ---------------------------------------------------------------------------------
+
+PROBE_SEEDS = 16
+
+
+def starter_wins(careers, game):
+    """(level, match) of the first level -> upgrade step sums of the careers' wins in the starting car."""
+    wins = {m.key: [] for m in game.levels[0]}
+    for c in careers:
+        for r in c.races:
+            if (r.level, r.match) in wins and r.car == 0 and r.stars >= 3:
+                wins[(r.level, r.match)].append(sum(r.levels))
+    return wins
+
+
+def run_probes(binary, careers, game, jobs):
+    """{"starter": (levels, {key: results}), "weaker": {level index: (car, levels, {key: results})}}."""
+    out = {"starter": None, "weaker": {}}
+    missing = [m for m, v in starter_wins(careers, game).items() if not v]
+    if missing:
+        levels = cr.starter_levels(careers)
+        out["starter"] = (levels, {key: probe.probe(binary, f"{key[0]}:{key[1]}", 0, levels, PROBE_SEEDS, jobs)
+                                   for key in missing})
+    for li in range(1, len(game.levels)):
+        car = cr.weaker_car(game, cr.class_floor(li))
+        if car is None:
+            continue
+        levels = [game.cars[car].gold_steps] * 4
+        results = {m.key: probe.probe(binary, f"{m.level}:{m.match}", car, levels, PROBE_SEEDS, jobs)
+                   for m in cr.open_class_matches(game.levels[li])}
+        out["weaker"][li] = (car, levels, results)
+    return out
 
 
 # ---- the report ---------------------------------------------------------------------------------
@@ -176,43 +215,68 @@ def plots(careers, game, stats, out):
     return made
 
 
-def goals(careers, game, stats):
+def goals(careers, game, stats, probes):
     """[(goal, met, figures)] for the tuning goals."""
     out = []
-    # Level 1 with the starting car and a few upgrades: every match of it won in that car.
+    # Level 1 with the starting car and a few upgrades: every match of it won in that car, in a
+    # career or, where the careers had bought the next car first, in a probe.
     first = game.levels[0]
-    starter_wins = {m.key: [] for m in first}
-    for c in careers:
-        for r in c.races:
-            if (r.level, r.match) in starter_wins and r.car == 0 and r.stars >= 3:
-                starter_wins[(r.level, r.match)].append(sum(r.levels))
-    missing = [m for m in first if not starter_wins[m.key]]
-    steps = [min(v) for v in starter_wins.values() if v]
-    others = ", ".join(f"{m.label} {m.name}" for m in missing)
-    out.append(("The first level is won with the starting car and a few upgrades",
-                not missing,
-                f"{len(first) - len(missing)}/{len(first)} {game.level_names[0]} matches won in "
-                f"{game.car_label(0)}; its upgrade steps (of 40) at the first such win: median "
-                f"{fmt(median_or_none(steps), '.0f')}, most {fmt(max(steps) if steps else None, 'd')}"
-                + (f"; won only in later cars: {others}" if missing else "")))
-    # Later levels need the better classes: level n's wins all came in class n or better (D, C, B...).
-    order = "DCBAS"
+    wins = starter_wins(careers, game)
+    steps = [min(v) for v in wins.values() if v]
+    missing = [m for m in first if not wins[m.key]]
+    fig = (f"{len(first) - len(missing)}/{len(first)} {game.level_names[0]} matches won in "
+           f"{game.car_label(0)} in the careers; its upgrade steps (of 40) at the first such win: median "
+           f"{fmt(median_or_none(steps), '.0f')}, most {fmt(max(steps) if steps else None, 'd')}")
+    met = not missing
+    if missing:
+        starter = probes.get("starter") if probes else None
+        if starter is None:
+            fig += "; won only in later cars, not probed: " + ", ".join(f"{m.label} {m.name}" for m in missing)
+            met = False
+        else:
+            levels, results = starter
+            parts = []
+            for m in missing:
+                w, n, mean = probe.summary(results[m.key])
+                parts.append(f"{m.label} {m.name} {w}/{n} (mean position {mean:.1f})")
+            met = all(probe.summary(results[m.key])[0] > 0 for m in missing)
+            fig += (f"; the careers bought the next car first for {len(missing)}, raced by probe in "
+                    f"{game.car_label(0)} at levels {levels} (its levels on its last career race): won "
+                    + ", ".join(parts))
+    out.append(("The first level is won with the starting car and a few upgrades", met, fig))
+    # Later levels need the better classes: the best car of the class below a level's, with every
+    # gold step, cannot finish it, not even leaving its class cup aside: some open match it never
+    # wins. Not that it wins little: a fully upgraded car is meant to race like a new one about a
+    # class and a half up (docs/economy.md), so it takes a share of the level's early matches.
     need, later_ok = [], True
     for li in range(1, len(game.levels)):
-        floor = order[min(li, len(order) - 1)]
-        won = {}
+        floor = cr.class_floor(li)
+        won, raced = {}, {}
         for c in careers:
             for r in c.races:
                 # A test drive has no rivals: its win says nothing about the car.
-                if r.level == li + 1 and r.stars >= 3 and r.type != "TestDrive" and 0 <= r.car < len(game.cars):
+                if r.level == li + 1 and r.type != "TestDrive" and 0 <= r.car < len(game.cars):
                     cls = game.cars[r.car].cls
-                    won[cls] = won.get(cls, 0) + 1
-        weak = {k: v for k, v in won.items() if k in order and order.index(k) < order.index(floor)}
-        later_ok = later_ok and not weak and bool(won)
-        need.append(f"{game.level_names[li]} won in class " +
-                    (", ".join(f"{k} {won[k]}x" for k in sorted(won, key=order.index)) or "–") +
-                    f" (needs {floor} or better)")
-    out.append(("Each later level needs the better classes", later_ok, "; ".join(need)))
+                    raced[cls] = raced.get(cls, 0) + 1
+                    won[cls] = won.get(cls, 0) + (r.stars >= 3)
+        career_fig = ", ".join(f"{k} {won[k]}/{raced[k]}" for k in sorted(raced, key=cr.CLASS_ORDER.index))
+        weaker = probes["weaker"].get(li) if probes else None
+        if weaker is None:
+            later_ok = False
+            need.append(f"{game.level_names[li]} (for {floor}): not probed; careers won {career_fig or '–'}")
+            continue
+        car, levels, results = weaker
+        w = sum(probe.summary(v)[0] for v in results.values())
+        n = sum(probe.summary(v)[1] for v in results.values())
+        beaten = [game.match(*k).label for k, v in results.items() if probe.summary(v)[0] > 0]
+        unbeaten = [game.match(*k).label for k, v in results.items() if probe.summary(v)[0] == 0]
+        later_ok = later_ok and bool(unbeaten)
+        need.append(f"{game.level_names[li]} (for {floor} or better): {game.car_label(car)} at {levels} won "
+                    f"{w}/{n} probe races of its {len(results)} open matches"
+                    + f" (never won: {', '.join(unbeaten) or 'none'})"
+                    + f"; careers' wins/races by class: {career_fig or '–'}")
+    out.append(("Each later level needs the better classes (the class below, with every gold upgrade, "
+                "cannot win all its open matches)", later_ok, "; ".join(need)))
     unwon = cr.unwon_matches(stats)
     out.append(("No match is unwinnable", not unwon,
                 "every match won by some career" if not unwon else
@@ -243,15 +307,23 @@ def markdown(careers, game, stats, made, meta):
     L.append("")
     L.append("The careers play by the game's `--autoplay` policy (`src/career/autoplay_career.h`): they race "
              "the highest open level first and come back for the matches still short of three stars, drive "
-             "their best car, buy the next class as soon as they can pay it and upgrade with the rest. So a "
-             "level's later matches are often won in a car bought for the next level; the goals below read "
+             "their best car, buy the next class as soon as they can pay it and upgrade with the rest; while "
+             "they save up for a car a class cup asks for, they race the match that has paid them best lately. "
+             "So a level's later matches are often won in a car bought for the next level; the goals below read "
              "the wins car by car.")
+    L.append("")
+    L.append("Where the careers cannot show a goal, *probes* do (`tools/balance/probe.py`): single races of one "
+             "match, on fresh profiles that own a chosen car at chosen upgrade levels, over "
+             f"{PROBE_SEEDS} seeds. A first-level match the careers only won after buying the next car is raced "
+             "in the starting car at the levels it had on its last career race; each later level's open "
+             "matches (no class cup, no test drive) in the strongest car of the class below the level's, "
+             "with every gold upgrade step bought.")
     L.append("")
     L.append("## Tuning goals")
     L.append("")
     L.append("| Goal | Met | Figures |")
     L.append("|---|---|---|")
-    for g, ok, fig in goals(careers, game, stats):
+    for g, ok, fig in goals(careers, game, stats, meta.get("probes")):
         L.append(f"| {g} | {'yes' if ok else '**no**'} | {fig} |")
     L.append("")
     L.append("## Careers")
@@ -342,7 +414,8 @@ def main(argv=None):
     ap.add_argument("--timeout", type=float, default=1560, help="seconds a career may take (26 min)")
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "balance"))
     ap.add_argument("--runs", help="where the careers' reports go (default OUT/../balance_runs in /tmp)")
-    ap.add_argument("--from", dest="from_dir", help="report from the career_*.jsonl in this folder, no racing")
+    ap.add_argument("--from", dest="from_dir", help="report from the career_*.jsonl in this folder, no careers")
+    ap.add_argument("--no-probes", action="store_true", help="race no probes (their goals show as not probed)")
     args = ap.parse_args(argv)
 
     try:
@@ -394,8 +467,22 @@ def main(argv=None):
         print(e, file=sys.stderr)
         return 1
     stats = cr.match_stats(careers, game)
+    probes = None
+    if not args.no_probes:
+        if not os.access(args.binary, os.X_OK):
+            print(f"{args.binary}: no game binary for the probes (build first, or --no-probes)", file=sys.stderr)
+            return 1
+        began = time.monotonic()
+        try:
+            probes = run_probes(args.binary, careers, game, args.jobs)
+        except (probe.ProbeError, subprocess.TimeoutExpired) as e:
+            print(e, file=sys.stderr)
+            return 1
+        races = sum(len(v) for v in (probes["starter"] or ([], {}))[1].values()) + \
+            sum(len(v) for _, _, res in probes["weaker"].values() for v in res.values())
+        timing += f" The probes raced {races} single matches in {(time.monotonic() - began) / 60:.1f} min."
     made = plots(careers, game, stats, args.out)
-    meta = {"races": args.races, "timing": timing, "ended": ended}
+    meta = {"races": args.races, "timing": timing, "ended": ended, "probes": probes}
     with open(os.path.join(args.out, "README.md"), "w", encoding="utf-8") as f:
         f.write(markdown(careers, game, stats, made, meta))
     print(f"wrote {os.path.join(args.out, 'README.md')}")

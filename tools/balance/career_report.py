@@ -39,6 +39,8 @@ class MatchInfo:
 class CarInfo:
     name: str
     cls: str
+    base: float = 0.0  # topSpeed + acc + nosSpeed + handle, the game's performance sum
+    gold_steps: int = 0  # upgrade steps bought with gold, per stat
 
 
 @dataclass
@@ -76,7 +78,15 @@ def load_game_info(path):
             ms.append(MatchInfo(li + 1, mi + 1, str(m.get("showSceneName", "")), str(m.get("type", "")),
                                 str(m.get("needCarRange", "")), list(m.get("timeStar", []))))
         levels.append(ms)
-    cars = [CarInfo(str(c.get("name", "")), str(c.get("carRangeId", ""))) for c in cfg.get("cars", [])]
+    cars = []
+    for c in cfg.get("cars", []):
+        base = sum(float(c.get(k, 0)) for k in ("topSpeed", "acc", "nosSpeed", "handle"))
+        steps = 0
+        for step in c.get("upgradePrices", []):
+            if step.get("priceType") != "Gold":
+                break
+            steps += 1
+        cars.append(CarInfo(str(c.get("name", "")), str(c.get("carRangeId", "")), base, steps))
     if not levels or not cars:
         raise ReportError(f"{path}: matchLevels or cars: none found")
     return GameInfo(levels, names, cars)
@@ -303,3 +313,40 @@ def match_stats(careers, game):
 def unwon_matches(stats):
     """The matches no career took three stars in."""
     return [s for s in stats if s.careers_won == 0]
+
+
+# ---- the goals' evidence ------------------------------------------------------------------------
+
+CLASS_ORDER = "DCBAS"
+
+
+def starter_levels(careers, car=0):
+    """The starting car's four upgrade levels on its last race before a better car took over,
+    per stat the median over the careers (what a player had when he moved on)."""
+    last = []
+    for c in careers:
+        driven = [r.levels for r in c.races if r.car == car and len(r.levels) == 4]
+        if driven:
+            last.append(driven[-1])
+    if not last:
+        return [0, 0, 0, 0]
+    return [int(statistics.median(lv[i] for lv in last)) for i in range(4)]
+
+
+def class_floor(level_index):
+    """The class a later level (0-based index) is meant for: C for the second, B for the third..."""
+    return CLASS_ORDER[min(level_index, len(CLASS_ORDER) - 1)]
+
+
+def weaker_car(game, floor):
+    """The strongest car (by its performance sum) of the class just below `floor`, or None."""
+    i = CLASS_ORDER.index(floor)
+    if i == 0:
+        return None
+    below = [k for k, c in enumerate(game.cars) if c.cls == CLASS_ORDER[i - 1]]
+    return max(below, key=lambda k: game.cars[k].base) if below else None
+
+
+def open_class_matches(level):
+    """The matches of a level any car may race and that have rivals or targets to beat."""
+    return [m for m in level if not m.need_class and m.type != "TestDrive"]
